@@ -1,0 +1,16 @@
+#include "app/ClassList.h"
+
+#include "ui/FormReader.h"
+#include "ui/MainMenu.h"
+#include "ui/MenuItem.h"
+#include "ui/PopupMenu.h"
+
+namespace trelvix {
+
+void RegisterTrelvixClasses() {
+  RegisterComponentClass<TMainMenu>(L"TMainMenu");
+  RegisterComponentClass<TPopupMenu>(L"TPopupMenu");
+  RegisterComponentClass<TMenuItem>(L"TMenuItem");
+}
+
+} // namespace trelvix

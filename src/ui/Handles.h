@@ -1,0 +1,60 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace trelvix {
+
+// Move-only owners of Windows handles, the deleter part of the type.
+template <class Handle, auto Deleter> struct HandleDeleter {
+  using pointer = Handle;
+  void operator()(Handle handle) const {
+    if (handle) Deleter(handle);
+  }
+};
+template <class Handle, auto Deleter>
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDeleter<Handle, Deleter>>;
+
+using UniqueHFont = UniqueHandle<HFONT, &DeleteObject>;
+using UniqueHBrush = UniqueHandle<HBRUSH, &DeleteObject>;
+using UniqueHBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
+using UniqueHIcon = UniqueHandle<HICON, &DestroyIcon>;
+using UniqueHMenu = UniqueHandle<HMENU, &DestroyMenu>;
+using UniqueHKey = UniqueHandle<HKEY, &RegCloseKey>;
+using UniqueFind = UniqueHandle<HANDLE, &FindClose>;
+using UniqueHDC = UniqueHandle<HDC, &DeleteDC>;
+using UniqueHwnd = UniqueHandle<HWND, &DestroyWindow>;
+
+// Selects an object into a DC for the scope.
+class ScopedSelectObject {
+public:
+  ScopedSelectObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~ScopedSelectObject() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+  ScopedSelectObject(const ScopedSelectObject&) = delete;
+  ScopedSelectObject& operator=(const ScopedSelectObject&) = delete;
+
+private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// GetDC/ReleaseDC for the scope.
+class ScopedGetDC {
+public:
+  explicit ScopedGetDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
+  ~ScopedGetDC() {
+    if (dc_) ReleaseDC(wnd_, dc_);
+  }
+  ScopedGetDC(const ScopedGetDC&) = delete;
+  ScopedGetDC& operator=(const ScopedGetDC&) = delete;
+  HDC get() const { return dc_; }
+
+private:
+  HWND wnd_;
+  HDC dc_;
+};
+
+} // namespace trelvix

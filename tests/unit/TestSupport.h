@@ -1,0 +1,41 @@
+#pragma once
+#include "ui/Application.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace trelvix::test {
+
+// Messages that Application->HandleException reported during the tests.
+inline std::vector<std::wstring>& ReportedErrors() {
+  static std::vector<std::wstring> errors;
+  return errors;
+}
+
+// Pumps messages until condition holds or the deadline passes.
+template <class Condition>
+bool PumpUntil(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+  auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (!condition()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// Pumps what is waiting now.
+inline void PumpPending() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+} // namespace trelvix::test
