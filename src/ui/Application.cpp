@@ -66,6 +66,7 @@ bool TApplication::HandleMessage(MSG& msg) {
 }
 
 void TApplication::Run() {
+  terminated_ = false;
   if (ShowMainForm && mainForm_) mainForm_->Show();
   MSG msg;
   while (!terminated_ && HandleMessage(msg)) {

@@ -188,7 +188,9 @@ private:
       } else {
         break;
       }
-      // A + joins the next piece, possibly on the next line.
+      // Pieces side by side on one line join; so does a +, across lines too.
+      while (pos_ < text_.size() && (text_[pos_] == L' ' || text_[pos_] == L'\t')) ++pos_;
+      if (pos_ < text_.size() && (text_[pos_] == L'\'' || text_[pos_] == L'#')) continue;
       size_t save = pos_;
       int saveLine = line_;
       SkipSpace();
@@ -198,7 +200,6 @@ private:
       }
       pos_ = save;
       line_ = saveLine;
-      if (pos_ < text_.size() && (text_[pos_] == L'\'' || text_[pos_] == L'#')) continue;
       break;
     }
     return result;
