@@ -1,5 +1,9 @@
 #include "app/MainForm.h"
 
+#include "app/LauncherSettings.h"
+#include "app/TrayLaunchRule.h"
+#include "ui/Application.h"
+
 namespace trelvix {
 
 TForm1* Form1 = nullptr;
@@ -11,12 +15,33 @@ TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
   };
   static constexpr Method kMethods[] = {
       {L"FormCreate", &TForm1::FormCreate},
+      {L"kxTray1SimpelFunction", &TForm1::kxTray1SimpelFunction},
+      {L"TrayIcon1DblClick", &TForm1::TrayIcon1DblClick},
+      {L"Exit", &TForm1::Exit},
   };
   for (const Method& method : kMethods)
     if (method.Name == name) return [this, handler = method.Handler](TObject* sender) { (this->*handler)(sender); };
   return TForm::FindMethod(name);
 }
 
-void TForm1::FormCreate(TObject*) {}
+HINSTANCE TForm1::RunThroughShell(const std::wstring& file, const std::wstring& parameters,
+                                  const std::wstring& directory, int showCommand) {
+  return ShellExecuteCall(Handle(), nullptr, file.c_str(), parameters.c_str(), directory.c_str(),
+                          showCommand);
+}
+
+void TForm1::FormCreate(TObject*) { LauncherSettings.Load(); }
+
+void TForm1::kxTray1SimpelFunction(TObject*) { TrayLaunch(kSingleClickCode); }
+
+void TForm1::TrayIcon1DblClick(TObject*) { TrayLaunch(kDoubleClickCode); }
+
+void TForm1::TrayLaunch(std::wstring_view clickCode) {
+  // The settings hold no parameters and no working directory.
+  if (auto showCommand = TrayLaunchShowCommand(LauncherSettings, clickCode))
+    RunThroughShell(LauncherSettings.AppName, L"", L"", *showCommand);
+}
+
+void TForm1::Exit(TObject*) { Application->Terminate(); }
 
 } // namespace trelvix

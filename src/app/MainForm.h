@@ -1,7 +1,17 @@
 #pragma once
 #include "ui/Form.h"
 
+#include <shellapi.h>
+
+#include <functional>
+#include <string>
+
 namespace trelvix {
+
+// The shell's open operation (ShellExecuteW's signature).
+using TShellExecute = std::function<HINSTANCE(HWND owner, const wchar_t* verb, const wchar_t* file,
+                                              const wchar_t* parameters, const wchar_t* directory,
+                                              int showCommand)>;
 
 // The hidden main form: owner of the tray icon, its menus and the launcher's
 // handlers. It is never shown; its window receives the tray notifications.
@@ -12,7 +22,23 @@ public:
 
   TNotifyEvent FindMethod(std::wstring_view name) override;
 
+  // Every launch of the program: this form's window owns it, the shell takes
+  // the file's default action. Returns the shell's result, unexamined.
+  HINSTANCE RunThroughShell(const std::wstring& file, const std::wstring& parameters,
+                            const std::wstring& directory, int showCommand);
+
   void FormCreate(TObject* sender);
+  // Left press on the tray icon: launches when the stored trigger is a single click.
+  void kxTray1SimpelFunction(TObject* sender);
+  // Left double click on the tray icon: launches when the stored trigger is a double click.
+  void TrayIcon1DblClick(TObject* sender);
+  void Exit(TObject* sender);
+
+  // Tests replace it to see the arguments of a launch without starting anything.
+  TShellExecute ShellExecuteCall = &ShellExecuteW;
+
+private:
+  void TrayLaunch(std::wstring_view clickCode);
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,43 @@
+#include "app/LauncherSettings.h"
+
+#include "ui/Registry.h"
+
+namespace trelvix {
+
+TLauncherSettings LauncherSettings;
+
+namespace {
+constexpr wchar_t kAppName[] = L"AppName";
+constexpr wchar_t kAppShow[] = L"AppShow";
+constexpr wchar_t kAppLaunch[] = L"AppLaunch";
+} // namespace
+
+void TLauncherSettings::Load() {
+  TRegistry registry;
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  registry.SetAccess(KEY_ALL_ACCESS);
+  if (!registry.OpenKey(kLauncherSettingsKey, false)) return;
+  AppName = registry.ReadString(kAppName);
+  AppShow = registry.ReadString(kAppShow);
+  AppLaunch = registry.ReadString(kAppLaunch);
+}
+
+void TLauncherSettings::Save(const std::wstring& appName, const std::optional<std::wstring>& appShow,
+                             const std::optional<std::wstring>& appLaunch) {
+  TRegistry registry;
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  registry.SetAccess(KEY_ALL_ACCESS);
+  if (!registry.OpenKey(kLauncherSettingsKey, true)) return;
+  auto write = [&](const wchar_t* name, const std::wstring& value, std::wstring& field) {
+    if (WriteValue)
+      WriteValue(registry, name, value);
+    else
+      registry.WriteString(name, value);
+    field = value;
+  };
+  write(kAppName, appName, AppName);
+  if (appShow) write(kAppShow, *appShow, AppShow);
+  if (appLaunch) write(kAppLaunch, *appLaunch, AppLaunch);
+}
+
+} // namespace trelvix

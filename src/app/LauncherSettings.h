@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace trelvix {
+
+class TRegistry;
+
+// The three choices that decide what a tray click starts and how. Codes are
+// compared as whole strings: AppShow "0" normal, "1" maximized, "2"
+// minimized; AppLaunch "1" single click, "2" double click. Anything else
+// means that no choice was made.
+//
+// Stored as REG_SZ values of the same names under
+// HKEY_CURRENT_USER\Software\Quorvane\Trelvix.
+class TLauncherSettings {
+public:
+  std::wstring AppName;
+  std::wstring AppShow;
+  std::wstring AppLaunch;
+
+  // Reads the three values in order, each field set as soon as its value is
+  // read. A key that cannot be opened leaves the fields as they are; a value
+  // of a non-string type raises "Invalid data type for '%s'" and leaves the
+  // fields after it as they are.
+  void Load();
+  // Stores AppName, then each code that is given, each field set right after
+  // its value is written. A key that cannot be opened or created stores and
+  // changes nothing; a refused write raises "Failed to set data for '%s'",
+  // leaving that value and those after it unstored and their fields as they
+  // are.
+  void Save(const std::wstring& appName, const std::optional<std::wstring>& appShow = std::nullopt,
+            const std::optional<std::wstring>& appLaunch = std::nullopt);
+
+  // Writes one value of the open key; tests replace it to make a write fail
+  // part way through a save.
+  std::function<void(TRegistry& registry, const std::wstring& name, const std::wstring& value)>
+      WriteValue;
+};
+
+inline constexpr wchar_t kLauncherSettingsKey[] = L"Software\\Quorvane\\Trelvix";
+
+// The settings of this process: loaded once by the main form's FormCreate,
+// stored by the options dialog, released when the process ends.
+extern TLauncherSettings LauncherSettings;
+
+} // namespace trelvix
