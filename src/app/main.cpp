@@ -1,22 +1,56 @@
 #include "app/ClassList.h"
 #include "app/MainForm.h"
+#include "dialogs/OptionsForm.h"
 #include "ui/Application.h"
+#include "ui/Handles.h"
 
 #include <memory>
 
 using namespace trelvix;
 
+namespace {
+
+// Copies started at the same moment cannot yet see each other's main window:
+// the one that creates this mutex first is the one that stays.
+constexpr wchar_t kSingleInstanceMutex[] = L"Local\\Quorvane.Trelvix.SingleInstance";
+using UniqueMutex = UniqueHandle<HANDLE, &CloseHandle>;
+
+// A copy that finds another one still starts up, but leaves its message loop
+// at once through the quit request posted here.
+UniqueMutex ClaimSingleInstance(TApplication& application) {
+  UniqueMutex mutex(CreateMutexW(nullptr, FALSE, kSingleInstanceMutex));
+  const bool anotherCopy = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+  // A losing copy lets go at once, so that it never keeps a later start out.
+  if (anotherCopy) mutex.reset();
+  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) application.Terminate();
+  return mutex;
+}
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RegisterTrelvixClasses();
   auto application = std::make_unique<TApplication>();
   application->Initialize();
+  // Held for the life of the process by the copy that stays.
+  const UniqueMutex instanceMutex = ClaimSingleInstance(*application);
   application->SetTitle(L"Trelvix");
   try {
     application->CreateForm(Form1);
+    // The hidden main window exists from the start: a later copy finds it,
+    // launches are owned by it, and the tray notifications reach it.
+    Form1->Handle();
+  } catch (const std::exception& error) {
+    application->HandleException(error);
+  }
+  try {
+    application->CreateForm(Options);
   } catch (const std::exception& error) {
     application->HandleException(error);
   }
   application->ShowMainForm = false;
   application->Run();
+  // The application frees its forms, the last created first.
+  application.reset();
   return 0;
 }

@@ -1,0 +1,7 @@
+#include "dialogs/OptionsForm.h"
+
+namespace trelvix {
+
+TOptions* Options = nullptr;
+
+} // namespace trelvix
