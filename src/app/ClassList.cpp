@@ -1,6 +1,7 @@
 #include "app/ClassList.h"
 
 #include "ui/FormReader.h"
+#include "ui/ImageList.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
@@ -11,6 +12,7 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TMainMenu>(L"TMainMenu");
   RegisterComponentClass<TPopupMenu>(L"TPopupMenu");
   RegisterComponentClass<TMenuItem>(L"TMenuItem");
+  RegisterComponentClass<TImageList>(L"TImageList");
 }
 
 } // namespace trelvix
