@@ -18,6 +18,9 @@ TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
       {L"kxTray1SimpelFunction", &TForm1::kxTray1SimpelFunction},
       {L"TrayIcon1DblClick", &TForm1::TrayIcon1DblClick},
       {L"Exit", &TForm1::Exit},
+      {L"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
+      {L"MyPopupHandler", &TForm1::MyPopupHandler},
+      {L"AboutShow", &TForm1::AboutShow},
   };
   for (const Method& method : kMethods)
     if (method.Name == name) return [this, handler = method.Handler](TObject* sender) { (this->*handler)(sender); };

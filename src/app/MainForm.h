@@ -33,6 +33,13 @@ public:
   // Left double click on the tray icon: launches when the stored trigger is a double click.
   void TrayIcon1DblClick(TObject* sender);
   void Exit(TObject* sender);
+  // The tray menu is about to pop up: rebuilds it from the Desktop folder.
+  void PopupMenu1Popup(TObject* sender);
+  // A Desktop entry was chosen: the shell opens it in the Desktop directory.
+  void MyPopupHandler(TObject* sender);
+  // "Options": shows the options form without modality and gives it the focus.
+  void AboutShow(TObject* sender);
+  std::wstring doubleamp(const std::wstring& text) const;
 
   // Tests replace it to see the arguments of a launch without starting anything.
   TShellExecute ShellExecuteCall = &ShellExecuteW;

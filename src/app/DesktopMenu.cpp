@@ -1,0 +1,120 @@
+#include "app/DesktopMenu.h"
+
+#include "ui/Exception.h"
+#include "ui/ImageList.h"
+#include "ui/MenuItem.h"
+#include "ui/PopupMenu.h"
+#include "ui/Registry.h"
+
+#include <algorithm>
+
+namespace trelvix {
+
+namespace {
+
+constexpr std::wstring_view kShortcutSuffix = L".lnk";
+constexpr int kNoImage = -2;
+// Added to a menu row's height when counting the rows that fit on the screen.
+constexpr int kMenuRowGap = 2;
+
+bool IsDotEntry(const wchar_t* name) {
+  return std::wstring_view(name) == L"." || std::wstring_view(name) == L"..";
+}
+
+TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
+  auto* item = new TMenuItem(owner);
+  item->SetCaption(caption);
+  menu.Items()->Add(item);
+  return item;
+}
+
+} // namespace
+
+std::wstring doubleamp(std::wstring_view text) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'&') result += L'&';
+    result += c;
+  }
+  return result;
+}
+
+std::wstring DesktopCaption(std::wstring_view fileName) {
+  std::wstring caption(fileName);
+  if (auto at = caption.find(kShortcutSuffix); at != std::wstring::npos)
+    caption.erase(at, kShortcutSuffix.size());
+  if (caption.starts_with(L'-')) caption.insert(0, 1, L' ');
+  return doubleamp(caption);
+}
+
+int ScreenRowsPerColumn() {
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  const int row = GetSystemMetrics(SM_CYMENU) + kMenuRowGap;
+  return std::max(row > 0 ? screen / row : 0, 1);
+}
+
+void DesktopMenu::ReadDesktopDirectory() {
+  TRegistry registry;
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  registry.SetAccess(KEY_READ);
+  if (!registry.OpenKey(kShellFoldersKey, false)) return;
+  std::wstring folder = registry.ReadString(kDesktopValue);
+  registry.CloseKey();
+  desktopDirectory_ = folder.empty() ? std::wstring() : folder + L"\\";
+}
+
+void DesktopMenu::AddImage(TImageList& images, const std::wstring& path) {
+  // Every entry gets exactly one image, so that tags stay image indexes.
+  if (UniqueHIcon icon = IconOf(path); icon && images.AddIcon(icon.get()) >= 0) return;
+  UniqueHIcon generic = GenericIcon();
+  if (images.AddIcon(generic.get()) < 0) throw Exception(L"Failed to add an image to the list");
+}
+
+void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
+                          const DesktopMenuHandlers& handlers) {
+  TMenuItem& items = *menu.Items();
+  for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
+  images.Clear();
+
+  const int rowsPerColumn = std::max(RowsPerColumn(), 1);
+  listedItemCount_ = 0;
+  int entryIndex = -1;
+
+  ReadDesktopDirectory();
+  if (!desktopDirectory_.empty()) {
+    WIN32_FIND_DATAW found{};
+    HANDLE first = FindFirstFileW((desktopDirectory_ + L"*.*").c_str(), &found);
+    UniqueFind listing(first == INVALID_HANDLE_VALUE ? nullptr : first);
+    for (bool more = listing != nullptr; more; more = FindNextFileW(listing.get(), &found)) {
+      if (IsDotEntry(found.cFileName)) continue;
+      const std::wstring name = found.cFileName;
+      ++listedItemCount_;
+      ++entryIndex;
+      AddImage(images, desktopDirectory_ + name);
+      auto* item = new TMenuItem(itemOwner);
+      item->SetHint(name);
+      item->SetCaption(DesktopCaption(name));
+      item->SetTag(entryIndex);
+      items.Add(item);
+      item->OnClick = handlers.Entry;
+      if (entryIndex > 0 && entryIndex % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+    }
+  }
+
+  AppendItem(menu, itemOwner, L"-");
+  TMenuItem* options = AppendItem(menu, itemOwner, L"Options");
+  options->SetTag(kNoImage);
+  options->OnClick = handlers.Options;
+  TMenuItem* exit = AppendItem(menu, itemOwner, L"Exit");
+  exit->SetTag(kNoImage);
+  exit->OnClick = handlers.Exit;
+  listedItemCount_ += 3;
+}
+
+DesktopMenu& TheDesktopMenu() {
+  static DesktopMenu menu;
+  return menu;
+}
+
+} // namespace trelvix

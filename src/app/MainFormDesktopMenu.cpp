@@ -1,0 +1,47 @@
+// The main form's handlers of the Desktop menu.
+#include "app/DesktopMenu.h"
+#include "app/MainForm.h"
+#include "dialogs/OptionsForm.h"
+#include "ui/ImageList.h"
+#include "ui/MenuItem.h"
+#include "ui/PopupMenu.h"
+
+namespace trelvix {
+
+namespace {
+
+template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view name) {
+  return dynamic_cast<T*>(owner.FindComponent(name));
+}
+
+} // namespace
+
+void TForm1::PopupMenu1Popup(TObject*) {
+  auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
+  auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
+  if (!menu || !images) return;
+  TheDesktopMenu().Rebuild(*menu, *images, this,
+                           {[this](TObject* sender) { MyPopupHandler(sender); },
+                            [this](TObject* sender) { AboutShow(sender); },
+                            [this](TObject* sender) { Exit(sender); }});
+}
+
+void TForm1::MyPopupHandler(TObject* sender) {
+  auto* item = dynamic_cast<TMenuItem*>(sender);
+  if (!item) return;
+  // The full path: the shell does not search the directory for a shortcut
+  // given by bare name, and a name gone from the Desktop since the rebuild
+  // must not be found elsewhere on the search path.
+  const std::wstring& directory = TheDesktopMenu().DesktopDirectory();
+  RunThroughShell(directory + item->Hint(), L"", directory, SW_SHOW);
+}
+
+void TForm1::AboutShow(TObject*) {
+  if (!Options) return;
+  Options->Show();
+  Options->SetFocus();
+}
+
+std::wstring TForm1::doubleamp(const std::wstring& text) const { return trelvix::doubleamp(text); }
+
+} // namespace trelvix

@@ -1,0 +1,124 @@
+#include "ScratchDesktop.h"
+#include "ScratchRegistry.h"
+#include "TestSupport.h"
+#include "app/DesktopMenu.h"
+#include "app/MainForm.h"
+#include "dialogs/OptionsForm.h"
+#include "ui/ImageList.h"
+#include "ui/MenuItem.h"
+#include "ui/PopupMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace trelvix {
+namespace {
+
+using testing::ScratchDesktop;
+
+struct ShellCall {
+  HWND Owner;
+  bool NoVerb;
+  std::wstring File, Parameters, Directory;
+  int Show;
+};
+
+// The main form with the two components the Desktop menu works on, launching
+// nothing: the shell calls are recorded.
+class MainFormDesktopMenuTest : public testing::ScratchRegistryTest {
+protected:
+  void SetUp() override {
+    ScratchRegistryTest::SetUp();
+    ASSERT_TRUE(desktop_.Ok());
+    ASSERT_TRUE(desktop_.Register());
+    auto* menu = new TPopupMenu(&form_);
+    menu->SetName(L"PopupMenu1");
+    auto* images = new TImageList(&form_);
+    images->SetName(L"ImageList1");
+    menu_ = menu;
+    images_ = images;
+    form_.ShellExecuteCall = [this](HWND owner, const wchar_t* verb, const wchar_t* file,
+                                    const wchar_t* parameters, const wchar_t* directory, int show) {
+      calls_.push_back({owner, verb == nullptr, file, parameters, directory, show});
+      return reinterpret_cast<HINSTANCE>(42);
+    };
+  }
+
+  TMenuItem* ItemWithHint(const std::wstring& hint) const {
+    for (int i = 0; i < menu_->Items()->Count(); ++i)
+      if (menu_->Items()->Items(i)->Hint() == hint) return menu_->Items()->Items(i);
+    return nullptr;
+  }
+  TMenuItem* ItemWithCaption(const std::wstring& caption) const {
+    for (int i = 0; i < menu_->Items()->Count(); ++i)
+      if (menu_->Items()->Items(i)->Caption() == caption) return menu_->Items()->Items(i);
+    return nullptr;
+  }
+
+  ScratchDesktop desktop_;
+  TForm1 form_{nullptr};
+  TPopupMenu* menu_ = nullptr;
+  TImageList* images_ = nullptr;
+  std::vector<ShellCall> calls_;
+};
+
+TEST_F(MainFormDesktopMenuTest, PopupHandlerIsFoundByNameAndRebuildsTheMenu) {
+  ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
+  TNotifyEvent popup = form_.FindMethod(L"PopupMenu1Popup");
+  ASSERT_TRUE(popup);
+  popup(menu_);
+  ASSERT_EQ(menu_->Items()->Count(), 4);
+  EXPECT_EQ(menu_->Items()->Items(0)->Caption(), L"Report");
+  EXPECT_EQ(images_->Count(), 1);
+  EXPECT_EQ(menu_->Items()->Items(0)->Owner(), &form_);
+  EXPECT_TRUE(form_.FindMethod(L"MyPopupHandler"));
+  EXPECT_TRUE(form_.FindMethod(L"AboutShow"));
+  EXPECT_EQ(form_.doubleamp(L"Tom & Jerry && co"), L"Tom && Jerry &&&& co");
+}
+
+TEST_F(MainFormDesktopMenuTest, ChoosingAnEntryOpensItsFullPathInTheDesktopDirectory) {
+  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1 & co.lnk";
+  for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")})
+    ASSERT_TRUE(name == L"My Folder" ? desktop_.AddFolder(name) : desktop_.AddFile(name));
+  form_.PopupMenu1Popup(menu_);
+  for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")}) {
+    SCOPED_TRACE(name);
+    TMenuItem* item = ItemWithHint(name);
+    ASSERT_NE(item, nullptr);
+    calls_.clear();
+    item->Click();
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].Owner, form_.Handle());
+    EXPECT_TRUE(calls_[0].NoVerb);
+    EXPECT_EQ(calls_[0].File, desktop_.Directory() + name);
+    EXPECT_EQ(calls_[0].Parameters, L"");
+    EXPECT_EQ(calls_[0].Directory, desktop_.Directory());
+    EXPECT_EQ(calls_[0].Show, SW_SHOW);
+    EXPECT_EQ(item->Hint(), name); // the hint stays the bare name
+  }
+}
+
+TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
+  TOptions* saved = Options;
+  TComponentPtr<TOptions> options(new TOptions(nullptr));
+  options->ReadForm();
+  Options = options.get();
+  form_.PopupMenu1Popup(menu_);
+  TMenuItem* item = ItemWithCaption(L"Options");
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  EXPECT_TRUE(options->Visible());
+  EXPECT_TRUE(IsWindowVisible(options->Handle()));
+  EXPECT_TRUE(test::PumpUntil([&] { return GetFocus() == options->Handle(); }));
+  // Shown again while visible: it stays, and comes to the front.
+  item->Click();
+  EXPECT_TRUE(IsWindowVisible(options->Handle()));
+  EXPECT_TRUE(calls_.empty());
+  options->Hide();
+  Options = saved;
+}
+
+} // namespace
+} // namespace trelvix
