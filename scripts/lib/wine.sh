@@ -1,0 +1,320 @@
+# Shared shell functions for running Trelvix under Wine on an X server:
+# Xvfb, Wine prefixes, the Wine server, a Wine desktop, screenshots and the
+# notification-area icon. Sourced by scripts/test, scripts/run and tests/e2e/lib.sh.
+#
+# Everything started here is remembered by PID and stopped by stop_tracked
+# (the callers install it as an EXIT trap); nothing is ever killed by name.
+
+WINE64=${TRELVIX_WINE64:-/usr/lib/wine/wine64}
+WINE32=${TRELVIX_WINE32:-/usr/lib/wine/wine}
+if [ -z "${WINESERVER:-}" ]; then
+  if [ -x /usr/lib/wine/wineserver64 ]; then WINESERVER=/usr/lib/wine/wineserver64; else WINESERVER=wineserver; fi
+fi
+WINE_FONTS_DIR=/usr/share/wine/fonts
+if [ -x /usr/bin/convert ]; then CONVERT=/usr/bin/convert; else CONVERT=convert; fi
+
+# The Wine desktop fills the whole screen; the taskbar is its bottom strip.
+SCREEN_WIDTH=1024
+SCREEN_HEIGHT=768
+TASKBAR_HEIGHT=20
+# Notification-area icons sit at the right end of the taskbar.
+TRAY_SEARCH_WIDTH=240
+TRAY_ICON_MIN_WIDTH=8
+
+TRACKED_PIDS=()
+
+log() { echo "${LOG_TAG:-trelvix}: $*" >&2; }
+
+track_pid() { TRACKED_PIDS+=("$1"); }
+
+# stop_pid PID [GRACE_SECONDS]: TERM, then KILL if it is still there after the grace time.
+stop_pid() {
+  local pid=$1 grace=${2:-5} waited=0
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt $((grace * 10)) ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# Stops what this shell started, last started first.
+stop_tracked() {
+  local i
+  for ((i = ${#TRACKED_PIDS[@]} - 1; i >= 0; i--)); do stop_pid "${TRACKED_PIDS[i]}"; done
+  TRACKED_PIDS=()
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds or the
+# deadline passes (then logs DESCRIPTION and returns 1).
+wait_until() {
+  local seconds=$1 description=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      log "timed out after ${seconds}s waiting for: $description"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+pid_alive() { kill -0 "$1" 2>/dev/null; }
+pid_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# --- X server ---------------------------------------------------------------
+
+display_free() {
+  [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]
+}
+
+x_ready() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
+
+# start_xvfb [FIRST_NUMBER]: starts Xvfb on the first free display from FIRST_NUMBER
+# and exports DISPLAY. Sets XVFB_PID.
+start_xvfb() {
+  local number=${1:-${TRELVIX_DISPLAY_BASE:-90}} last attempt
+  last=$((number + 100))
+  for ((attempt = number; attempt < last; attempt++)); do
+    display_free "$attempt" || continue
+    Xvfb ":$attempt" -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp \
+      </dev/null >/dev/null 2>&1 &
+    XVFB_PID=$!
+    track_pid "$XVFB_PID"
+    # Another server may have taken the number between the check and the start.
+    if wait_until 10 "Xvfb on :$attempt" xvfb_settled "$attempt" && pid_alive "$XVFB_PID"; then
+      export DISPLAY=":$attempt"
+      log "Xvfb on $DISPLAY (pid $XVFB_PID)"
+      return 0
+    fi
+    stop_pid "$XVFB_PID"
+  done
+  log "no free X display found from :$number"
+  return 1
+}
+
+# Xvfb answers, or has given up.
+xvfb_settled() { x_ready "$1" || ! pid_alive "$XVFB_PID"; }
+
+# --- Wine prefixes ------------------------------------------------------------
+
+# wine_env PREFIX: quiet Wine, no Mono/Gecko prompts, no menu entries on the host.
+wine_env() {
+  export WINEPREFIX=$1
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# Runs a Wine program whose output nobody reads; detached from our pipes because
+# the Wine services it may start would inherit them and outlive it.
+wine_quiet() { "$WINE64" "$@" </dev/null >/dev/null 2>&1; }
+
+# reg_import: imports the .reg text on stdin into the current prefix.
+reg_import() {
+  local file
+  file=$(mktemp --suffix=.reg)
+  { printf 'Windows Registry Editor Version 5.00\r\n\r\n'; sed 's/$/\r/'; } >"$file"
+  wine_quiet regedit /S "$(winepath_w "$file")"
+  local rc=$?
+  rm -f "$file"
+  return $rc
+}
+
+# winepath_w UNIX_PATH: the Windows path of a Unix path (through drive Z:).
+winepath_w() {
+  local path
+  path=$(readlink -m "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# set_wine_desktop NAME: Wine programs started in this prefix run on the desktop
+# NAME, so helpers see and reach the windows of a program on that desktop.
+set_wine_desktop() {
+  reg_import <<EOF
+[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]
+"Desktop"="$1"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]
+"$1"="${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
+EOF
+}
+
+# The user folders of a new prefix link to the Unix home folder; real folders
+# keep a run from listing or changing the home folder.
+isolate_user_folders() {
+  local dir link
+  for dir in "$WINEPREFIX"/drive_c/users/*/; do
+    for link in Desktop Documents Downloads Music Pictures Videos Templates; do
+      if [ -L "$dir$link" ]; then
+        rm -f "$dir$link"
+        mkdir -p "$dir$link"
+      fi
+    done
+  done
+}
+
+# make_prefix DIR [isolated]: a new 64-bit prefix with Wine's own fonts installed
+# and Arial mapped to Liberation Sans. Leaves WINEPREFIX set to DIR and the
+# prefix's server stopped.
+make_prefix() {
+  local dir=$1 mode=${2:-}
+  rm -rf "$dir"
+  mkdir -p "$(dirname "$dir")"
+  wine_env "$dir"
+  log "creating Wine prefix $dir"
+  if ! WINEARCH=win64 wine_quiet wineboot -i; then
+    log "wineboot failed for $dir"
+    return 1
+  fi
+  mkdir -p "$dir/drive_c/windows/Fonts"
+  if compgen -G "$WINE_FONTS_DIR/*" >/dev/null; then
+    cp "$WINE_FONTS_DIR"/* "$dir/drive_c/windows/Fonts/"
+  else
+    log "warning: $WINE_FONTS_DIR is empty (package fonts-wine missing?)"
+  fi
+  reg_import <<'EOF'
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Arial"="Liberation Sans"
+EOF
+  [ "$mode" = isolated ] && isolate_user_folders
+  stop_wine_server
+}
+
+# clone_prefix TEMPLATE DIR: a cheap copy of a stopped prefix. Files are hard links
+# except the registry, which Wine rewrites, and the user folders, which tests fill.
+clone_prefix() {
+  local template=$1 dir=$2
+  rm -rf "$dir"
+  mkdir -p "$(dirname "$dir")"
+  cp -al "$template" "$dir"
+  local file
+  for file in "$dir"/*.reg; do
+    rm -f "$file"
+    cp "$template/$(basename "$file")" "$file"
+  done
+  rm -rf "$dir/drive_c/users"
+  cp -a "$template/drive_c/users" "$dir/drive_c/users"
+  wine_env "$dir"
+}
+
+# --- Wine server ---------------------------------------------------------------
+
+# Starts a persistent server and the Wine services with their output detached, so
+# that no later Wine process leaves services holding a pipe that a caller reads.
+start_wine_server() {
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  wine_quiet cmd /c exit
+}
+
+# Ends every Wine process of the current prefix and waits for the server to go.
+stop_wine_server() {
+  "$WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+  "$WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+}
+
+# wine_pids_of PROGRAM: the Unix PIDs of the processes of the current prefix that
+# run PROGRAM (an .exe name such as trelvix.exe; a Windows process shows its
+# path as its command line's first word).
+wine_pids_of() {
+  local program=$1 proc argv0
+  for proc in /proc/[0-9]*; do
+    IFS= read -r -d '' argv0 2>/dev/null <"$proc/cmdline" || continue
+    argv0=${argv0//\\//}
+    [ "${argv0##*/}" = "$program" ] || continue
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$proc/environ" 2>/dev/null && echo "${proc#/proc/}"
+  done
+  return 0
+}
+
+# 32-bit Windows programs need the 32-bit Wine loader, a 32-bit Linux program.
+# Sets WINE32_EVIDENCE to what the probe printed when it cannot run.
+can_run_32bit_wine() {
+  local output rc
+  if [ ! -e "$WINE32" ]; then
+    WINE32_EVIDENCE="$WINE32 is not installed"
+    return 1
+  fi
+  output=$("$WINE32" --version 2>&1)
+  rc=$?
+  if [ $rc -eq 0 ]; then
+    WINE32_EVIDENCE=$output
+    return 0
+  fi
+  WINE32_EVIDENCE="'$WINE32 --version' exited with $rc: $output"
+  return 1
+}
+
+# --- The Wine desktop ------------------------------------------------------------
+
+# start_in_wine_desktop NAME LOG PROGRAM [ARGS...]: starts PROGRAM in the Wine
+# desktop NAME (created on first use). Sets DESKTOP_PID; the process ends when
+# the desktop's last program ends.
+start_in_wine_desktop() {
+  local name=$1 logfile=$2
+  shift 2
+  "$WINE64" explorer "/desktop=$name,${SCREEN_WIDTH}x${SCREEN_HEIGHT}" "$@" </dev/null >"$logfile" 2>&1 &
+  DESKTOP_PID=$!
+  track_pid "$DESKTOP_PID"
+}
+
+# screenshot FILE: the whole X screen.
+screenshot() {
+  mkdir -p "$(dirname "$1")"
+  import -display "$DISPLAY" -window root "$1"
+}
+
+# tray_icons SCREENSHOT: prints "X Y" (screen centre) of every notification-area
+# icon, rightmost first. An icon is a run of columns at the right end of the
+# taskbar that differ from the taskbar's own colour.
+tray_icons() {
+  local shot=$1 left=$((SCREEN_WIDTH - TRAY_SEARCH_WIDTH)) top=$((SCREEN_HEIGHT - TASKBAR_HEIGHT))
+  "$CONVERT" "$shot" -alpha off -crop "${TRAY_SEARCH_WIDTH}x${TASKBAR_HEIGHT}+$left+$top" +repage txt:- |
+    awk -v left="$left" -v top="$top" -v width="$TRAY_SEARCH_WIDTH" -v height="$TASKBAR_HEIGHT" \
+      -v minWidth="$TRAY_ICON_MIN_WIDTH" '
+      NR == 1 { next }
+      {
+        split($1, xy, /[,:]/)
+        colour[xy[1], xy[2]] = $3
+        count[$3]++
+      }
+      END {
+        # The taskbar colour is the most common one in the strip.
+        for (c in count) if (count[c] > best) { best = count[c]; background = c }
+        # Rows 0 and height-1 hold the taskbar border.
+        for (x = 0; x < width; x++) {
+          used[x] = 0
+          for (y = 1; y < height - 1; y++)
+            if (colour[x, y] != background) {
+              used[x] = 1
+              if (!(x in ymin) || y < ymin[x]) ymin[x] = y
+              if (!(x in ymax) || y > ymax[x]) ymax[x] = y
+            }
+        }
+        x = width - 1
+        while (x >= 0) {
+          if (!used[x]) { x--; continue }
+          right = x; y0 = height; y1 = -1
+          while (x >= 0 && used[x]) {
+            if (ymin[x] < y0) y0 = ymin[x]
+            if (ymax[x] > y1) y1 = ymax[x]
+            x--
+          }
+          if (right - x >= minWidth)
+            printf "%d %d\n", left + int((x + 1 + right) / 2), top + int((y0 + y1) / 2)
+        }
+      }'
+}
+
+# tray_icon_shown SCREENSHOT_FILE: takes a screenshot and succeeds when the
+# notification area shows an icon.
+tray_icon_shown() {
+  screenshot "$1" && [ -n "$(tray_icons "$1")" ]
+}
+
+# Mouse actions at a screen point.
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+right_click_at() { xdotool mousemove "$1" "$2" click 3; }
+double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 100 1; }

@@ -1,0 +1,173 @@
+// Finds top-level windows by class and caption and talks to them from outside,
+// so end-to-end tests can see and drive a running program.
+//
+//   wininfo find     CLASS CAPTION                    every matching window
+//   wininfo children CLASS CAPTION                    child windows of the first match
+//   wininfo post     CLASS CAPTION MSG [WPARAM [LPARAM]]
+//   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
+//   wininfo close    CLASS CAPTION                    posts WM_CLOSE
+//
+// CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
+// One line per window: hwnd, class, caption, visible (0/1), left,top,right,bottom,
+// process id, separated by tabs, in UTF-8.
+// Exit code: 0 found (and delivered), 1 not found or not delivered, 2 bad usage.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kSendTimeoutMs = 5000;
+
+struct Selector {
+  std::wstring className;
+  std::wstring caption;
+};
+
+bool MatchesField(const std::wstring& wanted, const std::wstring& actual) {
+  return wanted == L"*" || wanted == actual;
+}
+
+std::wstring ClassOf(HWND wnd) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(wnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+std::wstring CaptionOf(HWND wnd) {
+  // InternalGetWindowText does not send WM_GETTEXT, so a hung window cannot block us.
+  wchar_t buffer[512] = {};
+  InternalGetWindowText(wnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+bool Matches(HWND wnd, const Selector& selector) {
+  return MatchesField(selector.className, ClassOf(wnd)) &&
+         MatchesField(selector.caption, CaptionOf(wnd));
+}
+
+struct Search {
+  const Selector* selector;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectMatching(HWND wnd, LPARAM param) noexcept {
+  auto* search = reinterpret_cast<Search*>(param);
+  try {
+    if (Matches(wnd, *search->selector)) search->found.push_back(wnd);
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK CollectAll(HWND wnd, LPARAM param) noexcept {
+  try {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<HWND> FindTopLevel(const Selector& selector) {
+  Search search{&selector, {}};
+  EnumWindows(&CollectMatching, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void WriteUtf8(const std::wstring& text) {
+  if (text.empty()) return;
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+            &written, nullptr);
+}
+
+std::wstring Hex(ULONG_PTR value) {
+  wchar_t buffer[32];
+  swprintf(buffer, std::size(buffer), L"0x%llx", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+void PrintWindow(HWND wnd) {
+  RECT rect{};
+  GetWindowRect(wnd, &rect);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(wnd, &processId);
+  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' +
+                      CaptionOf(wnd) + L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
+                      std::to_wstring(rect.left) + L',' + std::to_wstring(rect.top) + L',' +
+                      std::to_wstring(rect.right) + L',' + std::to_wstring(rect.bottom) + L'\t' +
+                      std::to_wstring(processId) + L'\n';
+  WriteUtf8(line);
+}
+
+bool ParseNumber(const wchar_t* text, ULONG_PTR& value) {
+  wchar_t* end = nullptr;
+  unsigned long long parsed = wcstoull(text, &end, 0);
+  if (end == text || *end != L'\0') return false;
+  value = static_cast<ULONG_PTR>(parsed);
+  return true;
+}
+
+int Usage() {
+  WriteUtf8(L"usage: wininfo find|children|close CLASS CAPTION\n"
+            L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n");
+  return 2;
+}
+
+int Find(const Selector& selector) {
+  auto windows = FindTopLevel(selector);
+  for (HWND wnd : windows) PrintWindow(wnd);
+  return windows.empty() ? 1 : 0;
+}
+
+int Children(const Selector& selector) {
+  auto windows = FindTopLevel(selector);
+  if (windows.empty()) return 1;
+  std::vector<HWND> children;
+  EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) PrintWindow(child);
+  return 0;
+}
+
+int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto windows = FindTopLevel(selector);
+  if (windows.empty()) return 1;
+  HWND target = windows.front();
+  PrintWindow(target);
+  if (!send) return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(target, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                           &result))
+    return 1;
+  WriteUtf8(L"result\t" + Hex(result) + L'\n');
+  return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) return Usage();
+  const std::wstring command = argv[1];
+  const Selector selector{argv[2], argv[3]};
+  if (command == L"find" && argc == 4) return Find(selector);
+  if (command == L"children" && argc == 4) return Children(selector);
+  if (command == L"close" && argc == 4) return Deliver(selector, false, WM_CLOSE, 0, 0);
+  if ((command == L"post" || command == L"send") && argc >= 5 && argc <= 7) {
+    ULONG_PTR message = 0, wParam = 0, lParam = 0;
+    if (!ParseNumber(argv[4], message) || (argc > 5 && !ParseNumber(argv[5], wParam)) ||
+        (argc > 6 && !ParseNumber(argv[6], lParam)))
+      return Usage();
+    return Deliver(selector, command == L"send", static_cast<UINT>(message),
+                   static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+  }
+  return Usage();
+}
