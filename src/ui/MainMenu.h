@@ -13,6 +13,7 @@ public:
 
 protected:
   void MenuChanged(TMenuItem* source) override;
+  bool IsMenuBar() const override { return true; }
 };
 
 } // namespace trelvix

@@ -24,6 +24,8 @@ protected:
   friend class TMenuItem;
   // The entries (at any depth) changed.
   virtual void MenuChanged(TMenuItem* source);
+  // The platform menu of the entries is a menu bar, not a drop-down menu.
+  virtual bool IsMenuBar() const { return false; }
 
 private:
   TMenuItem* items_;

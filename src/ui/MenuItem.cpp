@@ -65,7 +65,11 @@ TMenuItem::~TMenuItem() {
     Remove(last);
     if (!last->Owner()) last->Free(); // items owned by a component go with their owner
   }
-  if (handle_) DestroyMenu(handle_);
+  if (handle_) {
+    // Sub-menus still attached belong to items that may live on.
+    while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+    DestroyMenu(handle_);
+  }
   Commands().Give(command_);
 }
 
@@ -146,19 +150,17 @@ void TMenuItem::Clear() {
 }
 
 TMenuItem* TMenuItem::FindByCommand(WORD command) {
-  for (TMenuItem* item : items_) {
-    if (item->command_ == command) return item;
+  if (command_ == command) return this;
+  for (TMenuItem* item : items_)
     if (TMenuItem* found = item->FindByCommand(command)) return found;
-  }
   return nullptr;
 }
 
 TMenuItem* TMenuItem::FindByHandle(HMENU menu) {
   if (!menu) return nullptr;
-  for (TMenuItem* item : items_) {
-    if (item->handle_ == menu) return item;
+  if (handle_ == menu) return this;
+  for (TMenuItem* item : items_)
     if (TMenuItem* found = item->FindByHandle(menu)) return found;
-  }
   return nullptr;
 }
 
@@ -168,7 +170,8 @@ void TMenuItem::Click() {
 
 HMENU TMenuItem::Handle() {
   if (!handle_) {
-    handle_ = CreatePopupMenu();
+    // A menu bar is a menu of its own kind; everything else drops down.
+    handle_ = menu_ && menu_->IsMenuBar() ? CreateMenu() : CreatePopupMenu();
     stale_ = true;
   }
   if (stale_) RebuildHandle();
@@ -206,7 +209,12 @@ void TMenuItem::RebuildHandle() {
 }
 
 void TMenuItem::Changed() {
-  for (TMenuItem* item = this; item; item = item->parent_) item->stale_ = true;
+  // Platform menus already handed out are rebuilt at once, from the inside
+  // out: an item that gains or loses its sub-items changes its parent's entry.
+  for (TMenuItem* item = this; item; item = item->parent_) {
+    item->stale_ = true;
+    if (item->handle_) item->RebuildHandle();
+  }
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
 }
 

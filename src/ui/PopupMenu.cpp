@@ -105,8 +105,11 @@ TPopupMenu::~TPopupMenu() { PopupList::Remove(this); }
 
 void TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(this);
-  TrackPopupMenu(Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0,
-                 PopupList::Window(), nullptr);
+  HWND owner = PopupList::Window();
+  TrackPopupMenu(Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+  // A menu opened from a notification icon otherwise may not open the next
+  // time: the platform wants some message for the owner after tracking.
+  PostMessageW(owner, WM_NULL, 0, 0);
 }
 
 namespace {

@@ -1,0 +1,291 @@
+// The menu layer against real user32 menus: the platform menus it builds,
+// the popup-list window and the menu-changed notification of main menus.
+#include "PopupListSpy.h"
+#include "TestSupport.h"
+#include "ui/Form.h"
+#include "ui/MainMenu.h"
+#include "ui/PopupList.h"
+#include "ui/PopupMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace trelvix;
+
+namespace {
+
+struct PlatformItem {
+  UINT Type = 0;
+  UINT State = 0;
+  UINT Id = 0;
+  HMENU SubMenu = nullptr;
+  std::wstring Text;
+};
+
+PlatformItem ReadItem(HMENU menu, int position) {
+  wchar_t text[256] = {};
+  MENUITEMINFOW info{sizeof(info)};
+  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+  info.dwTypeData = text;
+  info.cch = 255;
+  EXPECT_TRUE(GetMenuItemInfoW(menu, position, TRUE, &info));
+  return {info.fType, info.fState, info.wID, info.hSubMenu, text};
+}
+
+TMenuItem* NewItem(TComponent* owner, const std::wstring& caption, const std::wstring& hint = L"") {
+  auto* item = new TMenuItem(owner);
+  item->SetCaption(caption);
+  item->SetHint(hint);
+  return item;
+}
+
+class Menu : public testing::Test {
+protected:
+  void SetUp() override { owner_.reset(new TComponent(nullptr)); }
+  void TearDown() override { owner_.reset(); }
+  TComponentPtr<TComponent> owner_;
+};
+
+} // namespace
+
+TEST_F(Menu, ItemPropertiesShowInThePlatformMenu) {
+  struct Case {
+    const wchar_t* Name;
+    void (*Set)(TMenuItem&);
+    UINT Type;
+    UINT State;
+    const wchar_t* Text;
+  };
+  static const Case kCases[] = {
+      {L"plain", [](TMenuItem&) {}, MFT_STRING, 0, L"Item"},
+      {L"separator", [](TMenuItem& i) { i.SetCaption(L"-"); }, MFT_SEPARATOR, 0, L""},
+      {L"checked", [](TMenuItem& i) { i.SetChecked(true); }, MFT_STRING, MFS_CHECKED, L"Item"},
+      {L"radio", [](TMenuItem& i) { i.SetRadioItem(true); }, MFT_RADIOCHECK, 0, L"Item"},
+      {L"default", [](TMenuItem& i) { i.SetDefault(true); }, MFT_STRING, MFS_DEFAULT, L"Item"},
+      {L"disabled", [](TMenuItem& i) { i.SetEnabled(false); }, MFT_STRING, MFS_GRAYED, L"Item"},
+      {L"break", [](TMenuItem& i) { i.SetBreak(mbBreak); }, MFT_MENUBREAK, 0, L"Item"},
+      {L"bar break", [](TMenuItem& i) { i.SetBreak(mbBarBreak); }, MFT_MENUBARBREAK, 0, L"Item"},
+      {L"shortcut", [](TMenuItem& i) { i.SetShortCut(0x4000 | 'O'); }, MFT_STRING, 0, L"Item\tCtrl+O"},
+  };
+  auto* menu = new TPopupMenu(owner_.get());
+  for (const Case& c : kCases) {
+    TMenuItem* item = NewItem(owner_.get(), L"Item");
+    c.Set(*item);
+    menu->Items()->Add(item);
+  }
+  const HMENU handle = menu->Handle();
+  ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(std::size(kCases)));
+  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+    SCOPED_TRACE(kCases[i].Name);
+    const PlatformItem read = ReadItem(handle, i);
+    EXPECT_EQ(read.Type, kCases[i].Type);
+    EXPECT_EQ(read.State, kCases[i].State);
+    EXPECT_EQ(read.Id, menu->Items()->Items(i)->Command());
+    EXPECT_EQ(read.Text, kCases[i].Text);
+  }
+}
+
+TEST_F(Menu, ChangesRebuildAMenuAlreadyHandedOut) {
+  auto* menu = new TPopupMenu(owner_.get());
+  TMenuItem* open = NewItem(owner_.get(), L"Open");
+  TMenuItem* exit = NewItem(owner_.get(), L"Exit");
+  menu->Items()->Add(open);
+  menu->Items()->Add(exit);
+  const HMENU handle = menu->Handle();
+
+  open->SetCaption(L"Open all");
+  exit->SetChecked(true);
+  EXPECT_EQ(ReadItem(handle, 0).Text, L"Open all");
+  EXPECT_EQ(ReadItem(handle, 1).State, static_cast<UINT>(MFS_CHECKED));
+
+  // Sub-items make a sub-menu; inserting and freeing items reorder the menu.
+  TMenuItem* recent = NewItem(owner_.get(), L"Recent");
+  TMenuItem* first = NewItem(owner_.get(), L"first.txt");
+  recent->Add(first);
+  menu->Items()->Insert(1, recent);
+  ASSERT_EQ(GetMenuItemCount(handle), 3);
+  EXPECT_EQ(ReadItem(handle, 1).SubMenu, recent->Handle());
+  EXPECT_EQ(ReadItem(recent->Handle(), 0).Text, L"first.txt");
+  EXPECT_EQ(recent->MenuIndex(), 1);
+  EXPECT_EQ(first->Parent(), recent);
+
+  open->Free();
+  ASSERT_EQ(GetMenuItemCount(handle), 2);
+  EXPECT_EQ(ReadItem(handle, 0).Text, L"Recent");
+  EXPECT_EQ(menu->Items()->Count(), 2);
+}
+
+TEST_F(Menu, EveryItemGetsItsOwnCommand) {
+  std::set<WORD> commands;
+  std::vector<TMenuItem*> items;
+  for (int i = 0; i < 300; ++i) {
+    items.push_back(new TMenuItem(owner_.get()));
+    EXPECT_NE(items.back()->Command(), 0);
+    commands.insert(items.back()->Command());
+  }
+  EXPECT_EQ(commands.size(), items.size());
+  // A freed item's command goes back to the pool; live ones stay unique.
+  const WORD freed = items[10]->Command();
+  items[10]->Free();
+  auto* later = new TMenuItem(owner_.get());
+  for (size_t i = 0; i < items.size(); ++i)
+    if (i != 10) {
+      EXPECT_NE(later->Command(), items[i]->Command());
+    }
+  (void)freed;
+}
+
+TEST_F(Menu, FindItemByCommandAndByHandle) {
+  auto* menu = new TPopupMenu(owner_.get());
+  TMenuItem* file = NewItem(owner_.get(), L"File");
+  TMenuItem* recent = NewItem(owner_.get(), L"Recent");
+  TMenuItem* deep = NewItem(owner_.get(), L"deep.txt");
+  menu->Items()->Add(file);
+  file->Add(recent);
+  recent->Add(deep);
+  menu->Handle();
+  TMenuItem* stranger = new TMenuItem(owner_.get());
+
+  EXPECT_EQ(menu->FindItem(deep->Command(), fkCommand), deep);
+  EXPECT_EQ(menu->FindItem(file->Command(), fkCommand), file);
+  EXPECT_EQ(menu->FindItem(stranger->Command(), fkCommand), nullptr);
+  EXPECT_EQ(menu->FindItem(reinterpret_cast<UINT_PTR>(recent->Handle()), fkHandle), recent);
+  EXPECT_EQ(menu->FindItem(reinterpret_cast<UINT_PTR>(menu->Handle()), fkHandle), menu->Items());
+  EXPECT_EQ(menu->FindItem(0, fkHandle), nullptr);
+}
+
+TEST_F(Menu, ThePopupListWindowLivesFromTheFirstPopupMenuToTheLast) {
+  ASSERT_TRUE(PopupList::Menus().empty()) << "a popup menu of an earlier test is still alive";
+  EXPECT_EQ(PopupList::Window(), nullptr);
+  auto* first = new TPopupMenu(owner_.get());
+  const HWND wnd = PopupList::Window();
+  ASSERT_TRUE(IsWindow(wnd));
+  wchar_t className[64] = {};
+  GetClassNameW(wnd, className, 64);
+  EXPECT_STREQ(className, L"TPUtilWindow");
+  EXPECT_EQ(GetWindowTextLengthW(wnd), 0);
+  EXPECT_FALSE(IsWindowVisible(wnd));
+  EXPECT_EQ(FindWindowW(L"TPUtilWindow", L""), wnd);
+
+  auto* second = new TPopupMenu(owner_.get());
+  EXPECT_EQ(PopupList::Window(), wnd);
+  first->Free();
+  EXPECT_TRUE(IsWindow(wnd));
+  second->Free();
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_EQ(PopupList::Window(), nullptr);
+  // Main menus do not need it.
+  TComponentPtr<TMainMenu> bar(new TMainMenu(nullptr));
+  EXPECT_EQ(PopupList::Window(), nullptr);
+}
+
+TEST_F(Menu, ACommandAtThePopupListWindowRunsTheItemsOnClick) {
+  auto* one = new TPopupMenu(owner_.get());
+  auto* two = new TPopupMenu(owner_.get());
+  TMenuItem* a = NewItem(owner_.get(), L"a");
+  TMenuItem* b = NewItem(owner_.get(), L"b");
+  one->Items()->Add(a);
+  two->Items()->Add(b);
+  std::vector<TObject*> clicked;
+  a->OnClick = [&](TObject* sender) { clicked.push_back(sender); };
+  b->OnClick = [&](TObject* sender) { clicked.push_back(sender); };
+
+  SendMessageW(PopupList::Window(), WM_COMMAND, MAKEWPARAM(b->Command(), 0), 0);
+  SendMessageW(PopupList::Window(), WM_COMMAND, MAKEWPARAM(a->Command(), 0), 0);
+  EXPECT_EQ(clicked, (std::vector<TObject*>{b, a}));
+
+  // An item whose handler frees it: the popup list copes.
+  b->OnClick = [&](TObject*) { b->Free(); };
+  SendMessageW(PopupList::Window(), WM_COMMAND, MAKEWPARAM(b->Command(), 0), 0);
+  EXPECT_EQ(two->Items()->Count(), 0);
+}
+
+TEST_F(Menu, AMenuSelectionSetsTheApplicationsHint) {
+  auto* menu = new TPopupMenu(owner_.get());
+  TMenuItem* open = NewItem(owner_.get(), L"Open", L"Opens it");
+  TMenuItem* more = NewItem(owner_.get(), L"More", L"More things");
+  TMenuItem* inner = NewItem(owner_.get(), L"Inner", L"Deep inside");
+  TMenuItem* silent = NewItem(owner_.get(), L"Silent");
+  menu->Items()->Add(open);
+  menu->Items()->Add(more);
+  menu->Items()->Add(silent);
+  more->Add(inner);
+  const HMENU handle = menu->Handle();
+  const HWND wnd = PopupList::Window();
+  auto select = [&](WPARAM wParam, LPARAM lParam) {
+    Application->SetHint(L"stale");
+    SendMessageW(wnd, WM_MENUSELECT, wParam, lParam);
+    return Application->Hint();
+  };
+
+  EXPECT_EQ(select(MAKEWPARAM(open->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)), L"Opens it");
+  EXPECT_EQ(select(MAKEWPARAM(inner->Command(), MF_HILITE), reinterpret_cast<LPARAM>(more->Handle())),
+            L"Deep inside");
+  // A sub-menu entry is named by its position in the menu.
+  EXPECT_EQ(select(MAKEWPARAM(1, MF_HILITE | MF_POPUP), reinterpret_cast<LPARAM>(handle)), L"More things");
+  EXPECT_EQ(select(MAKEWPARAM(silent->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)), L"");
+  // The form a probe uses: the command with no flags, and the command again.
+  EXPECT_EQ(select(MAKEWPARAM(open->Command(), 0), open->Command()), L"Opens it");
+  TMenuItem* stranger = new TMenuItem(owner_.get());
+  EXPECT_EQ(select(MAKEWPARAM(stranger->Command(), 0), stranger->Command()), L"");
+  // The menu closed.
+  EXPECT_EQ(select(MAKEWPARAM(0, 0xFFFF), 0), L"");
+  Application->SetHint(L"");
+}
+
+TEST_F(Menu, AMainMenuTellsItsFormOfEveryChange) {
+  class TMenuForm : public TForm {
+  public:
+    using TForm::TForm;
+    std::wstring_view ClassName() const override { return L"TMenuTestForm"; }
+    int MenuChanges = 0;
+    void WndProc(TMessage& message) override {
+      if (message.Msg == CM_MENUCHANGED) ++MenuChanges;
+      TForm::WndProc(message);
+    }
+  };
+  TComponentPtr<TMenuForm> form(new TMenuForm(nullptr));
+  const HWND wnd = form->Handle();
+  auto* bar = new TMainMenu(form.get());
+  auto* spare = new TMainMenu(form.get());
+  form->SetMenu(bar);
+
+  TMenuItem* file = NewItem(form.get(), L"&File");
+  bar->Items()->Add(file);
+  EXPECT_EQ(form->MenuChanges, 1);
+  EXPECT_EQ(GetMenu(wnd), bar->Handle());
+  EXPECT_EQ(ReadItem(GetMenu(wnd), 0).Text, L"&File");
+  file->SetCaption(L"&Datei");
+  EXPECT_EQ(form->MenuChanges, 2);
+  EXPECT_EQ(ReadItem(GetMenu(wnd), 0).Text, L"&Datei");
+
+  // A main menu that is not the form's menu says nothing.
+  spare->Items()->Add(NewItem(form.get(), L"Spare"));
+  EXPECT_EQ(form->MenuChanges, 2);
+}
+
+TEST_F(Menu, PopupRunsOnPopupThenTracksTheMenuUntilItCloses) {
+  auto* menu = new TPopupMenu(owner_.get());
+  test::PopupListSpy spy;
+  bool trackedBeforeOnPopup = true;
+  menu->OnPopup = [&](TObject* sender) {
+    EXPECT_EQ(sender, menu);
+    trackedBeforeOnPopup = spy.Saw(WM_INITMENUPOPUP);
+    // Items added now are in the menu that is shown.
+    menu->Items()->Add(NewItem(owner_.get(), L"Added by OnPopup"));
+    menu->Items()->Add(NewItem(owner_.get(), L"Exit"));
+  };
+  menu->Popup(100, 100);
+
+  EXPECT_FALSE(trackedBeforeOnPopup);
+  EXPECT_TRUE(spy.Saw(WM_INITMENUPOPUP));
+  EXPECT_EQ(spy.ItemsShown, 2);
+  EXPECT_EQ(spy.MenusShown, 1);
+  EXPECT_TRUE(spy.MenuWindowVisible);
+  // Popup came back only once the menu loop had ended.
+  EXPECT_TRUE(spy.Saw(WM_EXITMENULOOP));
+  EXPECT_FALSE(IsWindowVisible(FindWindowW(L"#32768", nullptr)));
+}
