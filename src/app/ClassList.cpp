@@ -1,5 +1,6 @@
 #include "app/ClassList.h"
 
+#include "tray/Tray.h"
 #include "ui/FormReader.h"
 #include "ui/ImageList.h"
 #include "ui/MainMenu.h"
@@ -12,6 +13,7 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TMainMenu>(L"TMainMenu");
   RegisterComponentClass<TPopupMenu>(L"TPopupMenu");
   RegisterComponentClass<TMenuItem>(L"TMenuItem");
+  RegisterComponentClass<TkxTray>(L"TkxTray");
   RegisterComponentClass<TImageList>(L"TImageList");
 }
 

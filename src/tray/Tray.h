@@ -1,0 +1,103 @@
+#pragma once
+// kxTray: one icon in the taskbar notification area, on the window of the
+// form that owns the component.
+#include "tray/MsgComponent.h"
+#include "tray/TrayIcon.h"
+#include "tray/TrayResources.h"
+#include "ui/Events.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+
+namespace trelvix {
+
+class TPopupMenu;
+
+// The shell's callback message for the icon; LParam carries the mouse message.
+inline constexpr UINT WM_TRAYNOTIFY = 0x278C;
+
+// Shows one icon (ID 1) with a tip in the notification area, keeps it current
+// when its properties change, and turns the shell's mouse notifications into
+// events and a popup menu. The icon is added when loading ends and removed
+// when the component is destroyed; it is added again when the shell announces
+// a new taskbar.
+class TkxTray : public TkxMsgComponent {
+public:
+  explicit TkxTray(TComponent* owner);
+  ~TkxTray() override;
+
+  std::wstring_view ClassName() const override { return L"TkxTray"; }
+
+  // The shell's notification-area call; tests put a recorder here.
+  using TShellNotifyIcon = BOOL(WINAPI*)(DWORD message, NOTIFYICONDATAW* data);
+  static TShellNotifyIcon ShellNotifyIcon;
+
+  static constexpr UINT kIconId = 1;
+  static constexpr size_t kMaxTipLength = 63;
+
+  // At run time True only while the shell was handed an icon handle.
+  bool Active() const;
+  void SetActive(bool value);
+  // A picture wins over the resource list.
+  TkxTrayIcon& Icon() { return *FIcon; }
+  void SetIcon(const TIcon& value);
+  TkxTrayResources& IconResources() { return *FIconResources; }
+  void SetIconResources(const TStringList& value);
+  // The line of IconResources to show while there is no picture.
+  int IconIndex() const { return FIconIndex; }
+  void SetIconIndex(int value);
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value);
+  // At most 63 characters; follows the component's name until it is set.
+  std::wstring Tip() const;
+  void SetTip(const std::wstring& value);
+
+  TNotifyEvent ShowMenu;       // right button pressed, before the menu
+  TNotifyEvent SimpelFunction; // left button pressed
+  TNotifyEvent DefaultFunction; // left double click
+
+  // The record last handed to the shell.
+  const NOTIFYICONDATAW& IconData() const { return FIconData; }
+
+  virtual void AddIcon();
+  virtual void DeleteIcon();
+  virtual void UpdateIcon();
+  // Pops the popup menu up at point (screen coordinates).
+  virtual void ShowPopup(POINT point);
+  // Refreshes the shown icon if the handle to show changed.
+  virtual void IconChanged();
+  // The icon to show: the picture's, else the named resource's, else 0.
+  HICON GetIconHandle() const;
+
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void SetName(const std::wstring& name) override;
+  // Registered messages arrive here; the shell's "TaskbarCreated" re-adds the icon.
+  void DefaultHandler(TMessage& message) override;
+
+  static const TMessageMap& ClassMessages();
+  const TMessageMap& Messages() const override { return ClassMessages(); }
+  static const TPropertyMap& ClassProperties();
+  const TPropertyMap& Properties() const override { return ClassProperties(); }
+
+protected:
+  void WMTrayNotify(TMessage& message);
+  void DoSimpelFunction();
+  void DoDefaultFunction();
+  void DoShowMenu();
+
+private:
+  void SetTipFlag();
+
+  bool FActive = true;
+  NOTIFYICONDATAW FIconData{}; // the first version's fields only (cbSize says so)
+  std::unique_ptr<TkxTrayResources> FIconResources;
+  int FIconIndex = 0;
+  std::unique_ptr<TkxTrayIcon> FIcon;
+  TPopupMenu* FPopupMenu = nullptr; // not owned; cleared when it is destroyed
+  bool FTipSet = false;
+};
+
+} // namespace trelvix
