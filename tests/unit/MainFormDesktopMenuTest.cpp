@@ -4,6 +4,8 @@
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
 #include "dialogs/OptionsForm.h"
+#include "tray/Tray.h"
+#include "ui/FormReader.h"
 #include "ui/ImageList.h"
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
@@ -17,6 +19,7 @@ namespace trelvix {
 namespace {
 
 using testing::ScratchDesktop;
+using testing::ScratchRegistry;
 
 struct ShellCall {
   HWND Owner;
@@ -118,6 +121,37 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   EXPECT_TRUE(calls_.empty());
   options->Hide();
   Options = saved;
+}
+
+BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
+
+TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupRebuilds) {
+  ScratchRegistry registry;
+  ASSERT_TRUE(registry.Ok());
+  ScratchDesktop desktop;
+  ASSERT_TRUE(desktop.Ok() && desktop.Register() && desktop.AddFile(L"Report.lnk"));
+  // No icon in the notification area for this.
+  const TkxTray::TShellNotifyIcon savedShell = TkxTray::ShellNotifyIcon;
+  TkxTray::ShellNotifyIcon = &NoNotificationArea;
+  {
+    TComponentPtr<TForm1> form(new TForm1(nullptr));
+    ReadFormResource(*form, L"TForm1");
+    std::vector<std::wstring> names;
+    for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
+    auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
+    auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
+    ASSERT_NE(images, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(images->Width(), 16);
+    EXPECT_EQ(images->Height(), 16);
+    ASSERT_TRUE(menu->OnPopup);
+    menu->OnPopup(menu);
+    ASSERT_EQ(menu->Items()->Count(), 4);
+    EXPECT_EQ(menu->Items()->Items(0)->Caption(), L"Report");
+    EXPECT_EQ(images->Count(), 1);
+  }
+  TkxTray::ShellNotifyIcon = savedShell;
 }
 
 } // namespace
