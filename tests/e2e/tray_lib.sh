@@ -1,0 +1,58 @@
+# Helpers of the tray end-to-end tests (sourced after lib.sh): the launcher
+# settings in the test's prefix, the recorder's launches, and the popup menu.
+
+# tray_settings APPLAUNCH APPSHOW: stores the launcher settings, with the
+# recorder as the application to launch. Before trelvix.exe starts: it reads
+# them once, at start.
+tray_settings() {
+  local app
+  app=$(winepath_w "$E2E_RECORDER")
+  reg_import <<EOF_REG || e2e_fail "cannot store the launcher settings"
+[HKEY_CURRENT_USER\\Software\\Quorvane\\Trelvix]
+"AppName"="${app//\\/\\\\}"
+"AppLaunch"="$1"
+"AppShow"="$2"
+EOF_REG
+}
+
+# Every recorder started so far has written its line and ended.
+tray_no_recorder_running() { [ -z "$(wine_pids_of "$(basename "$E2E_RECORDER")")" ]; }
+
+# tray_end_and_count_launches: ends trelvix.exe through WM_CLOSE, which it
+# handles after every tray notification posted before it, waits for the
+# launched recorders to finish, and sets LAUNCHES to the recorder's lines.
+tray_end_and_count_launches() {
+  e2e_stop_trelvix || e2e_fail "trelvix.exe did not end"
+  e2e_wait 30 "the launched recorders to end" tray_no_recorder_running
+  LAUNCHES=$(e2e_recorder_lines)
+  LAUNCH_COUNT=$(printf '%s' "$LAUNCHES" | grep -c .)
+}
+
+# tray_check_launch LINE SHOW: the recorder was started with no parameters and
+# with the show command SHOW.
+tray_check_launch() {
+  local params flags show
+  params=$(printf '%s\n' "$1" | cut -f 1)
+  flags=$(printf '%s\n' "$1" | cut -f 3)
+  show=$(printf '%s\n' "$1" | cut -f 4)
+  [ -z "$params" ] || e2e_fail "the launch had parameters: '$params'"
+  [ $((flags & 1)) = 1 ] || e2e_fail "the launch carried no show command (dwFlags $flags)"
+  [ "$show" = "$2" ] || e2e_fail "the launch's show command is $show, expected $2"
+}
+
+# tray_menu_rect: "left top right bottom" of the visible popup menu window, if any.
+tray_menu_rect() {
+  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5; exit }' | tr ',' ' '
+}
+tray_menu_shown() { [ -n "$(tray_menu_rect)" ]; }
+tray_menu_gone() { [ -z "$(tray_menu_rect)" ]; }
+
+# tray_icon_gone SCREENSHOT_FILE: the notification area shows no icon.
+tray_icon_gone() { screenshot "$1" && [ -z "$(tray_icons "$1")" ]; }
+
+# Wine's taskbar window exists but is hidden while no icon is in it.
+tray_taskbar_hidden() {
+  local visible
+  visible=$(e2e_window_field Shell_TrayWnd '*' 4)
+  [ "$visible" = 0 ]
+}
