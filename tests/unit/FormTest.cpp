@@ -61,4 +61,13 @@ TEST(Form, TheMainFormIsReadFromItsEmbeddedDescription) {
   EXPECT_EQ(form->Font().Height(), -11);
   EXPECT_EQ(form->Font().Color(), clWindowText);
   EXPECT_FALSE(form->Visible());
+  // The program icon, as a picture of the form's own.
+  ASSERT_TRUE(form->Icon().Handle());
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(form->Icon().Handle(), &info));
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  EXPECT_EQ(bitmap.bmWidth, 32);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
 }
