@@ -10,7 +10,7 @@
 // and ends with a separator, "Options" and "Exit". Once the menu is shown it
 // writes LAYOUT_FILE (UTF-8, tab-separated): a line "menu L T R B" with the
 // menu window's screen rectangle, then "item INDEX L T R B CAPTION" for each
-// item. The menu stays open until it is closed (a click elsewhere); then the
+// item. The menu stays open until it is closed (Escape, or a click elsewhere); then the
 // program ends.
 //
 // Exit code: 0 shown, 1 failed, 2 bad usage, 3 an entry without an expected caption.

@@ -55,10 +55,6 @@ EOF_REG
 
 # --- Helpers -----------------------------------------------------------------------
 
-# Notepad keeps the desktop and its taskbar on the screen after trelvix.exe ends.
-"$WINE64" notepad </dev/null >"$E2E_WORK/notepad.log" 2>&1 &
-track_pid $!
-e2e_wait 30 "notepad's window" e2e_window_exists Notepad '*'
 
 # crop SCREENSHOT LEFT TOP RIGHT BOTTOM OUT
 crop() {
@@ -72,7 +68,7 @@ open_menu() {
   read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
 }
 
-# close_menu: a click beside any menu closes it.
+# close_menu: a click on the bare desktop beside the menus closes them.
 close_menu() {
   click_at 300 5
   e2e_wait 15 "the menu to close" tray_menu_gone
@@ -164,6 +160,11 @@ options_visible && e2e_fail "the options form shows before it was asked for"
 choose 'Options'
 e2e_wait 15 "the options form" options_visible
 
+# Notepad keeps the desktop and its taskbar on the screen after trelvix.exe
+# ends (started only now: until here the desktop beside the menus is bare).
+"$WINE64" notepad </dev/null >"$E2E_WORK/notepad.log" 2>&1 &
+track_pid $!
+e2e_wait 30 "notepad's window" e2e_window_exists Notepad '*'
 choose 'Exit'
 e2e_wait 30 "trelvix.exe to end" e2e_trelvix_ended
 e2e_wait 15 "the icon to leave the notification area" tray_icon_gone "$E2E_WORK/icon-gone.png"
