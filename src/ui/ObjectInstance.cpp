@@ -16,15 +16,16 @@ struct InstanceData {
 // A thunk is a few bytes of machine code that puts its InstanceData pointer
 // where the window handle argument was and jumps to InstanceWndProc. The
 // handle is not needed there: the method is bound to its object.
+#pragma pack(push, 1)
 #if defined(_M_X64) || defined(__x86_64__)
 // mov rcx, imm64 ; mov rax, imm64 ; jmp rax
-struct alignas(16) Thunk {
+struct Thunk {
   uint8_t MovRcx[2];
   uint64_t Data;
   uint8_t MovRax[2];
   uint64_t Target;
   uint8_t JmpRax[2];
-} __attribute__((packed));
+};
 #else
 // mov dword [esp+4], imm32 ; mov eax, imm32 ; jmp eax
 struct Thunk {
@@ -33,8 +34,9 @@ struct Thunk {
   uint8_t MovEax;
   uint32_t Target;
   uint8_t JmpEax[2];
-} __attribute__((packed));
+};
 #endif
+#pragma pack(pop)
 
 constexpr size_t kSlotSize = 32;
 static_assert(sizeof(Thunk) <= kSlotSize);
