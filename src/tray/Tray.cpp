@@ -196,18 +196,6 @@ const TMessageMap& TkxTray::ClassMessages() {
 
 namespace {
 
-void SetIconProperty(TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
-  // The picture is the named icon resource of the program.
-  detail::Expect(value, TPropertyValue::Kind::String, reader);
-  TIcon picture;
-  try {
-    picture.LoadFromResourceName(GetModuleHandleW(nullptr), value.Text);
-  } catch (const Exception& error) {
-    reader.Fail(value.Line, error.Message());
-  }
-  static_cast<TkxTray&>(self).SetIcon(picture);
-}
-
 void SetIconResourcesProperty(TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
   detail::Expect(value, TPropertyValue::Kind::List, reader);
   TStringList names;
@@ -217,7 +205,7 @@ void SetIconResourcesProperty(TPersistent& self, const TPropertyValue& value, TF
 
 const TPropertyInfo kTrayProperties[] = {
     PropBool<&TkxTray::SetActive>(L"Active"),
-    {L"Icon", &SetIconProperty},
+    PropIcon<&TkxTray::SetIcon>(L"Icon"),
     {L"IconResources", &SetIconResourcesProperty},
     PropInt<&TkxTray::SetIconIndex>(L"IconIndex"),
     PropComponent<TPopupMenu, &TkxTray::SetPopupMenu>(L"PopupMenu"),

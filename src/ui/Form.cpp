@@ -121,6 +121,11 @@ void TForm::SetClientSize(int width, int height) {
   clientHeight_ = height;
 }
 
+void TForm::SetIcon(const TIcon& icon) {
+  icon_.Assign(icon);
+  ApplyIcon();
+}
+
 void TForm::ApplyIcon() {
   if (!handle_) return;
   SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Handle()));

@@ -48,6 +48,7 @@ public:
   int ClientHeightSetting() const { return clientHeight_ < 0 ? height_ : clientHeight_; }
   TFont& Font() { return font_; }
   TIcon& Icon() { return icon_; }
+  void SetIcon(const TIcon& icon);
   void ApplyIcon();
 
   TMainMenu* Menu() const { return menu_; }

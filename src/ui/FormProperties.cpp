@@ -78,17 +78,7 @@ const TPropertyInfo kFormProperties[] = {
        form.SetClientSize(form.ClientWidthSetting(), static_cast<int>(value.Integer));
      }},
     PropObject<&TForm::Font>(L"Font"),
-    {L"Icon", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
-       // The picture is the named icon resource of the program.
-       detail::Expect(value, TPropertyValue::Kind::String, reader);
-       auto& form = static_cast<TForm&>(self);
-       try {
-         form.Icon().LoadFromResourceName(GetModuleHandleW(nullptr), value.Text);
-       } catch (const Exception& error) {
-         reader.Fail(value.Line, error.Message());
-       }
-       form.ApplyIcon();
-     }},
+    PropIcon<&TForm::SetIcon>(L"Icon"),
     PropComponent<TMainMenu, &TForm::SetMenu>(L"Menu"),
     PropComponent<TPopupMenu, &TForm::SetPopupMenu>(L"PopupMenu"),
     PropEnum<&TForm::SetFormStyle, kFormStyles>(L"FormStyle"),

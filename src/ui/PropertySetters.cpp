@@ -69,4 +69,13 @@ TNotifyEvent ParseEvent(const TPropertyValue& value, TFormReader& reader) {
   return handler;
 }
 
+void ParseIconResource(const TPropertyValue& value, TFormReader& reader, TIcon& picture) {
+  Expect(value, TPropertyValue::Kind::String, reader);
+  try {
+    picture.LoadFromResourceName(GetModuleHandleW(nullptr), value.Text);
+  } catch (const Exception& error) {
+    reader.Fail(value.Line, error.Message());
+  }
+}
+
 } // namespace trelvix::detail

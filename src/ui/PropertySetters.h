@@ -6,6 +6,7 @@
 #include "ui/Color.h"
 #include "ui/Events.h"
 #include "ui/FormReader.h"
+#include "ui/Icon.h"
 #include "ui/Persistent.h"
 
 #include <span>
@@ -51,6 +52,8 @@ int ParseEnum(const TPropertyValue& value, std::span<const TEnumName> names, TFo
 TColor ParseColor(const TPropertyValue& value, TFormReader& reader);
 unsigned ParseSet(const TPropertyValue& value, std::span<const TEnumName> names, TFormReader& reader);
 TNotifyEvent ParseEvent(const TPropertyValue& value, TFormReader& reader);
+// Loads the program's icon resource named by value into picture.
+void ParseIconResource(const TPropertyValue& value, TFormReader& reader, TIcon& picture);
 } // namespace detail
 
 template <auto Member> constexpr TPropertyInfo PropInt(const wchar_t* name) {
@@ -99,6 +102,17 @@ template <auto Member> constexpr TPropertyInfo PropColor(const wchar_t* name) {
 template <auto Member> constexpr TPropertyInfo PropEvent(const wchar_t* name) {
   return {name, [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
             detail::Assign<Member>(self, detail::ParseEvent(value, reader));
+          }};
+}
+
+// An icon picture, written as the name of one of the program's icon
+// resources: Icon = 'MAINICON'. The setter takes a const TIcon&.
+template <auto Member> constexpr TPropertyInfo PropIcon(const wchar_t* name) {
+  return {name, [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+            TIcon picture;
+            detail::ParseIconResource(value, reader, picture);
+            using Info = detail::MemberOf<decltype(Member)>;
+            (static_cast<typename Info::Class&>(self).*Member)(picture);
           }};
 }
 
