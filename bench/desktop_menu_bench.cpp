@@ -20,6 +20,10 @@
 //              reports it idle (laid out, measured and painted), then closing
 //              it at once (EndMenu).
 //   popup    - a whole right click's work: rebuild, then opening as above.
+//   WS 1st   - the working set after the first rebuild and opening; then the
+//              working set, private bytes and GDI/USER objects after the
+//              given number of further openings (each a rebuild and an
+//              opening). Wine reports no private bytes and no GUI objects.
 // Times are medians of several runs (the first, cold rebuild is shown apart).
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
@@ -171,9 +175,9 @@ int wmain(int argc, wchar_t** argv) {
 
   std::printf("Trelvix Desktop menu benchmark (%d x %d screen, %d rows per column)\n",
               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ScreenRowsPerColumn());
-  std::printf("%7s %11s %11s %11s %11s %11s | after %d openings: %8s %8s %5s %5s\n", "entries",
-              "rebuild 1st", "rebuild", "icons", "opening", "popup", openings, "WS MiB", "priv MiB",
-              "GDI", "USER");
+  std::printf("%7s %11s %11s %11s %11s %11s | %9s | after %d openings: %8s %8s %5s %5s\n",
+              "entries", "rebuild 1st", "rebuild", "icons", "opening", "popup", "WS 1st", openings,
+              "WS MiB", "priv MiB", "GDI", "USER");
   for (int entries : sizes) {
     const std::wstring folder = MakeDesktop(entries);
     user.SetDesktop(folder);
@@ -196,6 +200,8 @@ int wmain(int argc, wchar_t** argv) {
       double start = Now();
       rebuild();
       const double firstRebuild = Now() - start;
+      OpenAndClose(*menu);
+      const Memory afterFirst = ProcessMemory();
       if (menu->Items()->Count() != entries + 3 || images->Count() != entries)
         std::printf("unexpected menu: %d items, %d images\n", menu->Items()->Count(), images->Count());
 
@@ -219,8 +225,9 @@ int wmain(int argc, wchar_t** argv) {
         OpenAndClose(*menu);
       }
       const Memory memory = ProcessMemory();
-      std::printf("%7d %9.1fms %9.1fms %9.1fms %9.1fms %9.1fms | %*s %8.1f %8.1f %5d %5d\n", entries,
-                  firstRebuild, Median(rebuilds), Median(icons), Median(opens), Median(popups),
+      std::printf("%7d %9.1fms %9.1fms %9.1fms %9.1fms %9.1fms | %5.1f MiB | %*s %8.1f %8.1f %5d %5d\n",
+                  entries, firstRebuild, Median(rebuilds), Median(icons), Median(opens),
+                  Median(popups), afterFirst.WorkingSetMiB,
                   static_cast<int>(std::to_string(openings).size()) + 16, "", memory.WorkingSetMiB,
                   memory.PrivateMiB, GdiObjects(), UserObjects());
       std::fflush(stdout);
