@@ -87,6 +87,11 @@ choose() {
   e2e_wait 15 "the menu to close after choosing '$1'" tray_menu_gone
 }
 
+# The tray icon's tip may show over the menu; the screenshot is taken while
+# no tip shows, from before it was taken until after.
+no_tip_shown() { ! e2e_wininfo find tooltips_class32 '*' | cut -f 4 | grep -qx 1; }
+screenshot_without_tip() { no_tip_shown && screenshot "$1" && no_tip_shown; }
+
 recorder_line_count() { e2e_recorder_lines | grep -c .; }
 recorder_lines_at_least() { [ "$(recorder_line_count)" -ge "$1" ]; }
 
@@ -114,7 +119,8 @@ e2e_find_tray_icon
 open_menu
 # The pointer off the menu, so that no item is highlighted.
 xdotool mousemove 300 5
-shot=$(e2e_screenshot menu-open)
+shot=$E2E_WORK/menu-open.png
+e2e_wait 15 "a screenshot without the icon's tip" screenshot_without_tip "$shot"
 crop "$shot" "$MENU_LEFT" "$MENU_TOP" "$MENU_RIGHT" "$MENU_BOTTOM" "$E2E_WORK/program-menu.png"
 close_menu
 
@@ -128,7 +134,8 @@ e2e_wait 30 "the reference menu" reference_shown
 [ -s "$LAYOUT" ] || e2e_fail "menuref.exe ended without showing its menu: $(cat "$E2E_WORK/menuref.log")"
 read -r REF_LEFT REF_TOP REF_RIGHT REF_BOTTOM < <(awk -F'\t' '$1 == "menu" { print $2, $3, $4, $5 }' "$LAYOUT")
 xdotool mousemove 300 5
-shot=$(e2e_screenshot reference-open)
+shot=$E2E_WORK/reference-open.png
+e2e_wait 15 "a screenshot without a tip" screenshot_without_tip "$shot"
 crop "$shot" "$REF_LEFT" "$REF_TOP" "$REF_RIGHT" "$REF_BOTTOM" "$E2E_WORK/reference-menu.png"
 close_menu
 e2e_wait 15 "menuref.exe to end" pid_gone "$MENUREF_PID"
