@@ -74,6 +74,12 @@ void DesktopMenu::AddImage(TImageList& images, const std::wstring& path) {
 void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                           const DesktopMenuHandlers& handlers) {
   TMenuItem& items = *menu.Items();
+  // One platform rebuild for the whole listing, also when an error ends it.
+  struct BulkUpdate {
+    TMenuItem& Items;
+    explicit BulkUpdate(TMenuItem& items) : Items(items) { Items.BeginUpdate(); }
+    ~BulkUpdate() { Items.EndUpdate(); }
+  } bulk(items);
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
   images.Clear();
 

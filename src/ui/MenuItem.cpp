@@ -211,11 +211,24 @@ void TMenuItem::RebuildHandle() {
 void TMenuItem::Changed() {
   // Platform menus already handed out are rebuilt at once, from the inside
   // out: an item that gains or loses its sub-items changes its parent's entry.
+  // While the menu is being updated in bulk they are rebuilt once, at the end.
   for (TMenuItem* item = this; item; item = item->parent_) {
     item->stale_ = true;
-    if (item->handle_) item->RebuildHandle();
+    if (item->handle_ && !Updating()) item->RebuildHandle();
   }
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+}
+
+bool TMenuItem::Updating() const {
+  const TMenuItem* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->updateCount_ > 0;
+}
+
+void TMenuItem::BeginUpdate() { ++updateCount_; }
+
+void TMenuItem::EndUpdate() {
+  if (updateCount_ > 0 && --updateCount_ == 0 && handle_) Handle();
 }
 
 void TMenuItem::ItemChanged() {

@@ -61,6 +61,11 @@ public:
   // Frees every sub-item.
   void Clear();
 
+  // Many changes in a row (on a menu's root item): the platform menus already
+  // handed out are rebuilt once, at EndUpdate, instead of at each change.
+  void BeginUpdate();
+  void EndUpdate();
+
   TMenuItem* FindByCommand(WORD command);
   TMenuItem* FindByHandle(HMENU menu);
 
@@ -77,6 +82,7 @@ private:
   // This item's look changed: its parent's platform menu is rebuilt.
   void ItemChanged();
   void RebuildHandle();
+  bool Updating() const;
 
   std::wstring caption_;
   std::wstring hint_;
@@ -91,6 +97,7 @@ private:
   WORD command_ = 0;
   HMENU handle_ = nullptr; // owned; DestroyMenu takes the sub-menus along
   bool stale_ = false;     // sub-items changed since the platform menu was built
+  int updateCount_ = 0;    // BeginUpdate calls not yet ended
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr; // set on the root item of a menu
   std::vector<TMenuItem*> items_;

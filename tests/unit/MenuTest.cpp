@@ -289,3 +289,17 @@ TEST_F(Menu, PopupRunsOnPopupThenTracksTheMenuUntilItCloses) {
   EXPECT_TRUE(spy.Saw(WM_EXITMENULOOP));
   EXPECT_FALSE(IsWindowVisible(FindWindowW(L"#32768", nullptr)));
 }
+
+TEST_F(Menu, ABulkUpdateRebuildsAHandedOutMenuOnceAtItsEnd) {
+  auto* menu = new TPopupMenu(owner_.get());
+  menu->Items()->Add(NewItem(owner_.get(), L"Old"));
+  const HMENU handle = menu->Handle();
+  menu->Items()->BeginUpdate();
+  menu->Items()->Items(0)->Free();
+  for (const wchar_t* caption : {L"One", L"Two", L"Three"}) menu->Items()->Add(NewItem(owner_.get(), caption));
+  EXPECT_EQ(GetMenuItemCount(handle), 1); // not yet
+  menu->Items()->EndUpdate();
+  ASSERT_EQ(GetMenuItemCount(handle), 3);
+  EXPECT_EQ(ReadItem(handle, 0).Text, L"One");
+  EXPECT_EQ(ReadItem(handle, 2).Text, L"Three");
+}
