@@ -165,9 +165,17 @@ make_prefix() {
   mkdir -p "$(dirname "$dir")"
   wine_env "$dir"
   log "creating Wine prefix $dir"
+  # Now and then Wine's first start in a new prefix fails at once; one more
+  # try in a clean folder has always succeeded.
   if ! WINEARCH=win64 wine_quiet wineboot -i; then
-    log "wineboot failed for $dir"
-    return 1
+    log "wineboot failed for $dir; trying once more"
+    WINEPREFIX=$dir "$WINESERVER" -k >/dev/null 2>&1 || true
+    rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
+    if ! WINEARCH=win64 wine_quiet wineboot -i; then
+      log "wineboot failed for $dir"
+      return 1
+    fi
   fi
   mkdir -p "$dir/drive_c/windows/Fonts"
   if compgen -G "$WINE_FONTS_DIR/*" >/dev/null; then
