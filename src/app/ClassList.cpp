@@ -1,11 +1,11 @@
 #include "app/ClassList.h"
 
 #include "tray/Tray.h"
-#include "ui/FormReader.h"
-#include "ui/ImageList.h"
-#include "ui/MainMenu.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
+#include "ui/forms/FormReader.h"
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/MainMenu.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
 
 namespace trelvix {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/AssociatedIcon.h"
-#include "ui/Events.h"
+#include "ui/system/AssociatedIcon.h"
+#include "ui/core/Events.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/LauncherSettings.h"
 
-#include "ui/Registry.h"
+#include "ui/system/Registry.h"
 
 namespace trelvix {
 

@@ -2,7 +2,7 @@
 
 #include "app/LauncherSettings.h"
 #include "app/TrayLaunchRule.h"
-#include "ui/Application.h"
+#include "ui/forms/Application.h"
 
 namespace trelvix {
 

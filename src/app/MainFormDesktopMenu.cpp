@@ -2,9 +2,9 @@
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
 #include "dialogs/OptionsForm.h"
-#include "ui/ImageList.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
 
 namespace trelvix {
 

@@ -1,8 +1,8 @@
 #include "app/ClassList.h"
 #include "app/MainForm.h"
 #include "dialogs/OptionsForm.h"
-#include "ui/Application.h"
-#include "ui/Handles.h"
+#include "ui/forms/Application.h"
+#include "ui/core/Handles.h"
 
 #include <memory>
 

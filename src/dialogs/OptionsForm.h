@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Form.h"
+#include "ui/forms/Form.h"
 
 namespace trelvix {
 

@@ -1,7 +1,7 @@
 #include "tray/MsgComponent.h"
 
-#include "ui/Application.h"
-#include "ui/Form.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/Form.h"
 
 namespace trelvix {
 

@@ -1,7 +1,7 @@
 #pragma once
 // kxMsgCmp: lets non-visual components listen to the messages of a window,
 // normally the window of the form that owns them.
-#include "ui/Component.h"
+#include "ui/core/Component.h"
 
 #include <deque>
 

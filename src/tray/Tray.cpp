@@ -1,8 +1,8 @@
 #include "tray/Tray.h"
 
-#include "ui/Form.h"
-#include "ui/PopupMenu.h"
-#include "ui/PropertySetters.h"
+#include "ui/forms/Form.h"
+#include "ui/menus/PopupMenu.h"
+#include "ui/forms/PropertySetters.h"
 
 #include <algorithm>
 

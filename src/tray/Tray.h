@@ -4,7 +4,7 @@
 #include "tray/MsgComponent.h"
 #include "tray/TrayIcon.h"
 #include "tray/TrayResources.h"
-#include "ui/Events.h"
+#include "ui/core/Events.h"
 
 #include <shellapi.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Icon.h"
+#include "ui/graphics/Icon.h"
 
 namespace trelvix {
 

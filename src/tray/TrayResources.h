@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Strings.h"
+#include "ui/core/Strings.h"
 
 namespace trelvix {
 

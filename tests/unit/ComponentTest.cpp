@@ -1,4 +1,4 @@
-#include "ui/Component.h"
+#include "ui/core/Component.h"
 
 #include <gtest/gtest.h>
 

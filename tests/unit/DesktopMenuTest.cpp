@@ -1,10 +1,10 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "app/DesktopMenu.h"
-#include "ui/Exception.h"
-#include "ui/ImageList.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
+#include "ui/core/Exception.h"
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <gtest/gtest.h>
 

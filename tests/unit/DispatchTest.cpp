@@ -1,4 +1,4 @@
-#include "ui/Object.h"
+#include "ui/core/Object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "ui/Form.h"
-#include "ui/FormReader.h"
-#include "ui/MainMenu.h"
-#include "ui/PopupMenu.h"
-#include "ui/PropertySetters.h"
-#include "ui/Strings.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/FormReader.h"
+#include "ui/menus/MainMenu.h"
+#include "ui/menus/PopupMenu.h"
+#include "ui/forms/PropertySetters.h"
+#include "ui/core/Strings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "app/MainForm.h"
-#include "ui/Form.h"
-#include "ui/FormReader.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/FormReader.h"
 
 #include <gtest/gtest.h>
 

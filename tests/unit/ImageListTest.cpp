@@ -1,7 +1,7 @@
 #include "app/ClassList.h"
-#include "ui/Form.h"
-#include "ui/FormReader.h"
-#include "ui/ImageList.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/FormReader.h"
+#include "ui/graphics/ImageList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "app/LauncherSettings.h"
 #include "app/MainForm.h"
-#include "ui/Exception.h"
-#include "ui/Registry.h"
+#include "ui/core/Exception.h"
+#include "ui/system/Registry.h"
 
 #include <aclapi.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 
 namespace trelvix {
 namespace {
+
+using test::ErrorOf;
 
 using testing::ScratchRegistry;
 
@@ -29,15 +31,6 @@ Fields FieldsOf(const TLauncherSettings& settings) {
 void PrintTo(const Fields& f, std::ostream* os) {
   *os << "{" << ::testing::PrintToString(f.AppName) << ", " << ::testing::PrintToString(f.AppShow)
       << ", " << ::testing::PrintToString(f.AppLaunch) << "}";
-}
-
-template <class F> std::optional<std::wstring> ErrorOf(F&& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return std::nullopt;
 }
 
 // The stored value as a REG_SZ text, or none when it is absent.

@@ -5,10 +5,10 @@
 #include "app/MainForm.h"
 #include "dialogs/OptionsForm.h"
 #include "tray/Tray.h"
-#include "ui/FormReader.h"
-#include "ui/ImageList.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
+#include "ui/forms/FormReader.h"
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // the popup-list window and the menu-changed notification of main menus.
 #include "PopupListSpy.h"
 #include "TestSupport.h"
-#include "ui/Form.h"
-#include "ui/MainMenu.h"
-#include "ui/PopupList.h"
-#include "ui/PopupMenu.h"
+#include "ui/forms/Form.h"
+#include "ui/menus/MainMenu.h"
+#include "ui/menus/PopupList.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <gtest/gtest.h>
 

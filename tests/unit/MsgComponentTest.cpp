@@ -3,8 +3,8 @@
 #include "tray/MsgComponent.h"
 
 #include "TestSupport.h"
-#include "ui/Exception.h"
-#include "ui/Form.h"
+#include "ui/core/Exception.h"
+#include "ui/forms/Form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "ui/Exception.h"
-#include "ui/ObjectInstance.h"
+#include "ui/core/Exception.h"
+#include "ui/core/ObjectInstance.h"
 
 #include <gtest/gtest.h>
 

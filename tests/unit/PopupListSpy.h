@@ -3,7 +3,7 @@
 // records every message it receives and closes a tracked menu as soon as the
 // menu waits for the user (WM_ENTERIDLE), noting whether the menu window was
 // on screen then. A safety timer ends a menu that never becomes idle.
-#include "ui/PopupList.h"
+#include "ui/menus/PopupList.h"
 
 #include <windows.h>
 

@@ -1,6 +1,7 @@
 #include "ScratchRegistry.h"
-#include "ui/Exception.h"
-#include "ui/Registry.h"
+#include "TestSupport.h"
+#include "ui/core/Exception.h"
+#include "ui/system/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 namespace trelvix {
 namespace {
 
+using test::ErrorOf;
+
 using testing::ScratchRegistry;
 using RegistryTest = testing::ScratchRegistryTest;
 
@@ -21,16 +24,6 @@ std::vector<BYTE> Bytes(std::wstring_view text, size_t extraBytes = 0) {
   std::vector<BYTE> bytes(text.size() * sizeof(wchar_t) + extraBytes, 0);
   std::memcpy(bytes.data(), text.data(), text.size() * sizeof(wchar_t));
   return bytes;
-}
-
-// The error text that reading or writing raised, if any.
-template <class F> std::optional<std::wstring> ErrorOf(F&& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return std::nullopt;
 }
 
 struct ReadCase {

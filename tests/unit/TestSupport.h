@@ -1,7 +1,9 @@
 #pragma once
-#include "ui/Application.h"
+#include "ui/core/Exception.h"
+#include "ui/forms/Application.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,16 @@ inline void PumpPending() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+// The message of the error that action raised, or none when it raised none.
+template <class F> std::optional<std::wstring> ErrorOf(F&& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return std::nullopt;
 }
 
 } // namespace trelvix::test

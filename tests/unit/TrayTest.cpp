@@ -4,9 +4,9 @@
 
 #include "PopupListSpy.h"
 #include "TestSupport.h"
-#include "ui/Form.h"
-#include "ui/FormReader.h"
-#include "ui/PopupMenu.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/FormReader.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,125 @@
+#include "ui/forms/Application.h"
+
+#include "ui/core/Exception.h"
+#include "ui/forms/Form.h"
+
+namespace trelvix {
+
+TApplication* Application = nullptr;
+
+namespace {
+constexpr wchar_t kApplicationClass[] = L"TApplication";
+
+LRESULT CALLBACK ApplicationWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+std::wstring Widen(const char* text) {
+  if (!text || !*text) return L"Unknown error";
+  int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring result(length > 0 ? length - 1 : 0, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), length);
+  return result;
+}
+} // namespace
+
+TApplication::TApplication() : TComponent(nullptr) {
+  if (!Application) Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents(); // forms go first, while the application window exists
+  if (handle_) DestroyWindow(handle_);
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (handle_) return;
+  WNDCLASSEXW wc{sizeof(wc)};
+  wc.lpfnWndProc = &ApplicationWndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kApplicationClass;
+  RegisterClassExW(&wc); // fails harmlessly when already registered
+  handle_ = CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 0,
+                            0, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+void TApplication::SetTitle(const std::wstring& title) {
+  title_ = title;
+  if (handle_) SetWindowTextW(handle_, title_.c_str());
+}
+
+void TApplication::SetHint(const std::wstring& hint) {
+  hint_ = hint;
+  if (OnHint) OnHint(this);
+}
+
+bool TApplication::HandleMessage(MSG& msg) {
+  BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+  if (got == 0 || got == -1) {
+    terminated_ = true;
+    return false;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
+void TApplication::Run() {
+  terminated_ = false;
+  if (ShowMainForm && mainForm_) mainForm_->Show();
+  MSG msg;
+  while (!terminated_ && HandleMessage(msg)) {
+  }
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      PostQuitMessage(static_cast<int>(msg.wParam)); // leave it for Run
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::HandleException(const std::exception& error) {
+  std::wstring message;
+  if (auto* own = dynamic_cast<const Exception*>(&error))
+    message = own->Message();
+  else
+    message = Widen(error.what());
+  if (OnException) {
+    OnException(message);
+    return;
+  }
+  MessageBoxW(handle_, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
+}
+
+void HandleCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    try {
+      if (Application) Application->HandleException(error);
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      if (Application) Application->HandleException(Exception(L"Unknown error"));
+    } catch (...) {
+    }
+  }
+}
+
+} // namespace trelvix

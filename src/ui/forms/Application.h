@@ -1,0 +1,77 @@
+#pragma once
+#include "ui/core/Component.h"
+
+#include <functional>
+#include <string>
+
+namespace trelvix {
+
+class TForm;
+
+// The application: its hidden window, title, forms, message loop and error
+// report. One instance, Application, exists between Initialize and the end of
+// the program.
+class TApplication : public TComponent {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  std::wstring_view ClassName() const override { return L"TApplication"; }
+
+  // Creates the hidden application window.
+  void Initialize();
+
+  const std::wstring& Title() const { return title_; }
+  void SetTitle(const std::wstring& title);
+
+  // The hidden top-level window of the application (class "TApplication").
+  HWND Handle() const { return handle_; }
+
+  // Creates a form of class T owned by the application; the first form
+  // created becomes the main form.
+  template <class T> void CreateForm(T*& reference) {
+    reference = new T(this);
+    if (!mainForm_) mainForm_ = reference;
+    reference->ReadForm();
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  bool ShowMainForm = true;
+
+  // Runs the message loop until the quit message arrives.
+  void Run();
+  // Asks the message loop to end (posts the quit message).
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Handles the messages waiting in the queue, then returns.
+  void ProcessMessages();
+
+  // The hint of the menu item or control under the mouse.
+  const std::wstring& Hint() const { return hint_; }
+  void SetHint(const std::wstring& hint);
+  std::function<void(TObject* sender)> OnHint;
+
+  // The error report: a message box with the error icon under the title, or
+  // OnException when it is set. The message loop goes on afterwards.
+  void HandleException(const std::exception& error);
+  std::function<void(const std::wstring& message)> OnException;
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  bool HandleMessage(MSG& msg);
+
+  HWND handle_ = nullptr;
+  std::wstring title_;
+  std::wstring hint_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Hands the exception being handled to Application's error report. Called at
+// the edge of every Windows callback, inside a catch block.
+void HandleCurrentException() noexcept;
+
+} // namespace trelvix

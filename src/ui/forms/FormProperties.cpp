@@ -1,0 +1,106 @@
+// Published properties of forms and fonts, as form descriptions set them.
+#include "ui/forms/Form.h"
+#include "ui/menus/MainMenu.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
+#include "ui/forms/PropertySetters.h"
+
+namespace trelvix {
+
+namespace {
+
+const TEnumName kCharsets[] = {
+    {L"ANSI_CHARSET", ANSI_CHARSET},         {L"DEFAULT_CHARSET", DEFAULT_CHARSET},
+    {L"SYMBOL_CHARSET", SYMBOL_CHARSET},     {L"EASTEUROPE_CHARSET", EASTEUROPE_CHARSET},
+    {L"RUSSIAN_CHARSET", RUSSIAN_CHARSET},   {L"GREEK_CHARSET", GREEK_CHARSET},
+    {L"TURKISH_CHARSET", TURKISH_CHARSET},   {L"BALTIC_CHARSET", BALTIC_CHARSET},
+    {L"OEM_CHARSET", OEM_CHARSET},           {L"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
+};
+const TEnumName kFontStyles[] = {
+    {L"fsBold", fsBold}, {L"fsItalic", fsItalic}, {L"fsUnderline", fsUnderline}, {L"fsStrikeOut", fsStrikeOut}};
+
+void SetCharset(TFont& font, int charset) { font.SetCharset(static_cast<BYTE>(charset)); }
+void SetFontHeight(TFont& font, long long height) { font.SetHeight(static_cast<int>(height)); }
+void SetFontSize(TFont& font, long long size) { font.SetSize(static_cast<int>(size)); }
+
+const TPropertyInfo kFontProperties[] = {
+    {L"Charset", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+       SetCharset(static_cast<TFont&>(self), detail::ParseEnum(value, kCharsets, reader));
+     }},
+    PropColor<&TFont::SetColor>(L"Color"),
+    {L"Height", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+       detail::Expect(value, TPropertyValue::Kind::Integer, reader);
+       SetFontHeight(static_cast<TFont&>(self), value.Integer);
+     }},
+    {L"Size", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+       detail::Expect(value, TPropertyValue::Kind::Integer, reader);
+       SetFontSize(static_cast<TFont&>(self), value.Integer);
+     }},
+    PropString<&TFont::SetName>(L"Name"),
+    PropSet<&TFont::SetStyle, kFontStyles>(L"Style"),
+};
+
+const TEnumName kFormStyles[] = {
+    {L"fsNormal", fsNormal}, {L"fsMDIChild", fsMDIChild}, {L"fsMDIForm", fsMDIForm}, {L"fsStayOnTop", fsStayOnTop}};
+const TEnumName kBorderStyles[] = {{L"bsNone", bsNone},         {L"bsSingle", bsSingle},
+                                   {L"bsSizeable", bsSizeable}, {L"bsDialog", bsDialog},
+                                   {L"bsToolWindow", bsToolWindow}, {L"bsSizeToolWin", bsSizeToolWin}};
+const TEnumName kPositions[] = {
+    {L"poDesigned", poDesigned}, {L"poDefault", poDefault}, {L"poScreenCenter", poScreenCenter}};
+
+// Bounds are set one at a time by the description.
+void SetLeft(TForm& form, long long v) { form.SetBounds(static_cast<int>(v), form.Top(), form.Width(), form.Height()); }
+void SetTop(TForm& form, long long v) { form.SetBounds(form.Left(), static_cast<int>(v), form.Width(), form.Height()); }
+void SetWidth(TForm& form, long long v) { form.SetBounds(form.Left(), form.Top(), static_cast<int>(v), form.Height()); }
+void SetHeight(TForm& form, long long v) { form.SetBounds(form.Left(), form.Top(), form.Width(), static_cast<int>(v)); }
+
+template <void (*Setter)(TForm&, long long)> TPropertyInfo FormInt(const wchar_t* name) {
+  return {name, [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+            detail::Expect(value, TPropertyValue::Kind::Integer, reader);
+            Setter(static_cast<TForm&>(self), value.Integer);
+          }};
+}
+
+const TPropertyInfo kFormProperties[] = {
+    PropString<&TForm::SetCaption>(L"Caption"),
+    FormInt<&SetLeft>(L"Left"),
+    FormInt<&SetTop>(L"Top"),
+    FormInt<&SetWidth>(L"Width"),
+    FormInt<&SetHeight>(L"Height"),
+    {L"ClientWidth", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+       detail::Expect(value, TPropertyValue::Kind::Integer, reader);
+       auto& form = static_cast<TForm&>(self);
+       form.SetClientSize(static_cast<int>(value.Integer), form.ClientHeightSetting());
+     }},
+    {L"ClientHeight", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
+       detail::Expect(value, TPropertyValue::Kind::Integer, reader);
+       auto& form = static_cast<TForm&>(self);
+       form.SetClientSize(form.ClientWidthSetting(), static_cast<int>(value.Integer));
+     }},
+    PropObject<&TForm::Font>(L"Font"),
+    PropIcon<&TForm::SetIcon>(L"Icon"),
+    PropComponent<TMainMenu, &TForm::SetMenu>(L"Menu"),
+    PropComponent<TPopupMenu, &TForm::SetPopupMenu>(L"PopupMenu"),
+    PropEnum<&TForm::SetFormStyle, kFormStyles>(L"FormStyle"),
+    PropEnum<&TForm::SetBorderStyle, kBorderStyles>(L"BorderStyle"),
+    PropEnum<&TForm::SetPosition, kPositions>(L"Position"),
+    PropComponent<TMenuItem, &TForm::SetWindowMenu>(L"WindowMenu"),
+    PropInt<&TForm::PixelsPerInch>(L"PixelsPerInch"),
+    PropInt<&TForm::TextHeight>(L"TextHeight"),
+    PropEvent<&TForm::OnCreate>(L"OnCreate"),
+    PropEvent<&TForm::OnShow>(L"OnShow"),
+};
+
+} // namespace
+
+const TPropertyMap& TFont::ClassProperties() {
+  static const TPropertyMap map{&TPersistent::ClassProperties(), kFontProperties};
+  return map;
+}
+
+const TPropertyMap& TForm::ClassProperties() {
+  static const TPropertyMap map{&TComponent::ClassProperties(), kFormProperties};
+  return map;
+}
+
+} // namespace trelvix

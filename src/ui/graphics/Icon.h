@@ -1,0 +1,26 @@
+#pragma once
+#include "ui/core/Handles.h"
+#include "ui/core/Persistent.h"
+
+namespace trelvix {
+
+// An icon picture. It owns its icon handle; Handle() is 0 while the picture
+// holds no image.
+class TIcon : public TPersistent {
+public:
+  std::wstring_view ClassName() const override { return L"TIcon"; }
+
+  HICON Handle() const { return handle_.get(); }
+  bool Empty() const { return !handle_; }
+  // Takes ownership of icon (0 empties the picture).
+  void SetHandle(HICON icon);
+  // Loads the named icon resource of module as a picture of its own.
+  void LoadFromResourceName(HINSTANCE module, const std::wstring& name);
+  // Takes a copy of source's image (an empty source empties this picture).
+  virtual void Assign(const TIcon& source);
+
+private:
+  UniqueHIcon handle_;
+};
+
+} // namespace trelvix

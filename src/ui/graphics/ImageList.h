@@ -1,0 +1,54 @@
+#pragma once
+#include "ui/core/Component.h"
+#include "ui/core/Handles.h"
+
+#include <commctrl.h>
+
+namespace trelvix {
+
+using UniqueHImageList = UniqueHandle<HIMAGELIST, &ImageList_Destroy>;
+
+// A list of same-sized images with masks, kept in a platform image list
+// (made on first use). 16 x 16 unless told otherwise; changing the size
+// empties the list.
+class TImageList : public TComponent {
+public:
+  static constexpr int kDefaultSize = 16;
+
+  explicit TImageList(TComponent* owner);
+
+  std::wstring_view ClassName() const override { return L"TImageList"; }
+
+  int Width() const { return width_; }
+  void SetWidth(int width);
+  int Height() const { return height_; }
+  void SetHeight(int height);
+
+  // The platform image list, made if there is none yet.
+  HIMAGELIST Handle();
+  int Count() const;
+  void Clear();
+  // Appends a copy of icon, scaled to the list's size. Returns its index, or
+  // -1 when the platform refused it (the list is then unchanged).
+  int AddIcon(HICON icon);
+
+  // Draws the image with its mask at x, y; a disabled image is drawn
+  // embossed, as the platform draws disabled pictures.
+  void Draw(HDC dc, int x, int y, int index, bool enabled = true);
+  // Makes bitmap a picture of the list's size holding the image drawn on
+  // white; the caller owns it. False (bitmap untouched) for an index outside
+  // the list.
+  bool GetBitmap(int index, UniqueHBitmap& bitmap);
+
+  static const TPropertyMap& ClassProperties();
+  const TPropertyMap& Properties() const override { return ClassProperties(); }
+
+private:
+  void SetSize(int width, int height);
+
+  int width_ = kDefaultSize;
+  int height_ = kDefaultSize;
+  UniqueHImageList handle_;
+};
+
+} // namespace trelvix

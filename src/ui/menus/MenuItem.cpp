@@ -1,0 +1,260 @@
+#include "ui/menus/MenuItem.h"
+
+#include "ui/core/Exception.h"
+#include "ui/menus/Menu.h"
+#include "ui/forms/PropertySetters.h"
+
+#include <algorithm>
+#include <bitset>
+
+namespace trelvix {
+
+namespace {
+
+// Command identifiers are 16 bits wide and unique in the process; 0 is never
+// handed out.
+class CommandPool {
+public:
+  WORD Take() {
+    for (unsigned i = 0; i < used_.size(); ++i) {
+      unsigned id = (next_ + i) % used_.size();
+      if (id != 0 && !used_[id]) {
+        used_[id] = true;
+        next_ = id + 1;
+        return static_cast<WORD>(id);
+      }
+    }
+    throw Exception(L"Out of menu command identifiers");
+  }
+  void Give(WORD id) { used_[id] = false; }
+
+private:
+  std::bitset<0x10000> used_;
+  unsigned next_ = 1;
+};
+
+CommandPool& Commands() {
+  static CommandPool pool;
+  return pool;
+}
+
+std::wstring ShortCutText(TShortCut shortCut) {
+  if (!shortCut) return {};
+  std::wstring text;
+  if (shortCut & 0x4000) text += L"Ctrl+";
+  if (shortCut & 0x8000) text += L"Alt+";
+  if (shortCut & 0x2000) text += L"Shift+";
+  const UINT key = shortCut & 0xFF;
+  wchar_t name[64] = {};
+  LONG scan = static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  if (GetKeyNameTextW(scan, name, 64) > 0)
+    text += name;
+  else
+    text += static_cast<wchar_t>(key);
+  return text;
+}
+
+} // namespace
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), command_(Commands().Take()) {}
+
+TMenuItem::~TMenuItem() {
+  if (parent_) parent_->Remove(this);
+  while (!items_.empty()) {
+    TMenuItem* last = items_.back();
+    Remove(last);
+    if (!last->Owner()) last->Free(); // items owned by a component go with their owner
+  }
+  if (handle_) {
+    // Sub-menus still attached belong to items that may live on.
+    while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+    DestroyMenu(handle_);
+  }
+  Commands().Give(command_);
+}
+
+void TMenuItem::SetCaption(const std::wstring& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  ItemChanged();
+}
+void TMenuItem::SetBreak(TMenuBreak value) {
+  if (value == break_) return;
+  break_ = value;
+  ItemChanged();
+}
+void TMenuItem::SetChecked(bool value) {
+  if (value == checked_) return;
+  checked_ = value;
+  ItemChanged();
+}
+void TMenuItem::SetRadioItem(bool value) {
+  if (value == radioItem_) return;
+  radioItem_ = value;
+  ItemChanged();
+}
+void TMenuItem::SetDefault(bool value) {
+  if (value == default_) return;
+  default_ = value;
+  ItemChanged();
+}
+void TMenuItem::SetEnabled(bool value) {
+  if (value == enabled_) return;
+  enabled_ = value;
+  ItemChanged();
+}
+void TMenuItem::SetShortCut(TShortCut value) {
+  if (value == shortCut_) return;
+  shortCut_ = value;
+  ItemChanged();
+}
+
+int TMenuItem::MenuIndex() const {
+  if (!parent_) return -1;
+  auto at = std::find(parent_->items_.begin(), parent_->items_.end(), this);
+  return static_cast<int>(at - parent_->items_.begin());
+}
+
+TMenu* TMenuItem::GetParentMenu() const {
+  const TMenuItem* item = this;
+  while (item->parent_) item = item->parent_;
+  return item->menu_;
+}
+
+void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+
+void TMenuItem::Insert(int index, TMenuItem* item) {
+  if (!item) return;
+  if (item->parent_) throw Exception(L"Menu inserted twice");
+  if (index < 0 || index > Count())
+    throw Exception(FormatMessageText(L"List index out of bounds (%s)", std::to_wstring(index)));
+  items_.insert(items_.begin() + index, item);
+  item->parent_ = this;
+  Changed();
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+  auto at = std::find(items_.begin(), items_.end(), item);
+  if (at == items_.end()) return;
+  items_.erase(at);
+  item->parent_ = nullptr;
+  Changed();
+}
+
+void TMenuItem::Clear() {
+  while (!items_.empty()) {
+    TMenuItem* last = items_.back();
+    Remove(last);
+    last->Free();
+  }
+}
+
+TMenuItem* TMenuItem::FindByCommand(WORD command) {
+  if (command_ == command) return this;
+  for (TMenuItem* item : items_)
+    if (TMenuItem* found = item->FindByCommand(command)) return found;
+  return nullptr;
+}
+
+TMenuItem* TMenuItem::FindByHandle(HMENU menu) {
+  if (!menu) return nullptr;
+  if (handle_ == menu) return this;
+  for (TMenuItem* item : items_)
+    if (TMenuItem* found = item->FindByHandle(menu)) return found;
+  return nullptr;
+}
+
+void TMenuItem::Click() {
+  if (OnClick) OnClick(this);
+}
+
+HMENU TMenuItem::Handle() {
+  if (!handle_) {
+    // A menu bar is a menu of its own kind; everything else drops down.
+    handle_ = menu_ && menu_->IsMenuBar() ? CreateMenu() : CreatePopupMenu();
+    stale_ = true;
+  }
+  if (stale_) RebuildHandle();
+  return handle_;
+}
+
+void TMenuItem::RebuildHandle() {
+  stale_ = false;
+  // Sub-menus stay alive while they are detached: they belong to their items.
+  while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+  for (TMenuItem* item : items_) {
+    MENUITEMINFOW info{sizeof(info)};
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+    info.wID = item->command_;
+    std::wstring text = item->caption_;
+    if (text == L"-") {
+      info.fType = MFT_SEPARATOR;
+    } else {
+      if (item->shortCut_) text += L"\t" + ShortCutText(item->shortCut_);
+      info.fMask |= MIIM_STRING;
+      info.dwTypeData = text.data();
+      if (item->radioItem_) info.fType |= MFT_RADIOCHECK;
+      if (item->checked_) info.fState |= MFS_CHECKED;
+      if (item->default_) info.fState |= MFS_DEFAULT;
+      if (!item->enabled_) info.fState |= MFS_DISABLED | MFS_GRAYED;
+      if (!item->items_.empty()) {
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = item->Handle();
+      }
+    }
+    if (item->break_ == mbBreak) info.fType |= MFT_MENUBREAK;
+    if (item->break_ == mbBarBreak) info.fType |= MFT_MENUBARBREAK;
+    InsertMenuItemW(handle_, GetMenuItemCount(handle_), TRUE, &info);
+  }
+}
+
+void TMenuItem::Changed() {
+  // Platform menus already handed out are rebuilt at once, from the inside
+  // out: an item that gains or loses its sub-items changes its parent's entry.
+  // While the menu is being updated in bulk they are rebuilt once, at the end.
+  for (TMenuItem* item = this; item; item = item->parent_) {
+    item->stale_ = true;
+    if (item->handle_ && !Updating()) item->RebuildHandle();
+  }
+  if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+}
+
+bool TMenuItem::Updating() const {
+  const TMenuItem* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->updateCount_ > 0;
+}
+
+void TMenuItem::BeginUpdate() { ++updateCount_; }
+
+void TMenuItem::EndUpdate() {
+  if (updateCount_ > 0 && --updateCount_ == 0 && handle_) Handle();
+}
+
+void TMenuItem::ItemChanged() {
+  if (parent_) parent_->Changed();
+}
+
+namespace {
+const TEnumName kBreakNames[] = {{L"mbNone", mbNone}, {L"mbBreak", mbBreak}, {L"mbBarBreak", mbBarBreak}};
+const TPropertyInfo kMenuItemProperties[] = {
+    PropString<&TMenuItem::SetCaption>(L"Caption"),
+    PropString<&TMenuItem::SetHint>(L"Hint"),
+    PropInt<&TMenuItem::SetTag>(L"Tag"),
+    PropEnum<&TMenuItem::SetBreak, kBreakNames>(L"Break"),
+    PropBool<&TMenuItem::SetChecked>(L"Checked"),
+    PropBool<&TMenuItem::SetRadioItem>(L"RadioItem"),
+    PropBool<&TMenuItem::SetDefault>(L"Default"),
+    PropBool<&TMenuItem::SetEnabled>(L"Enabled"),
+    PropInt<&TMenuItem::SetShortCut>(L"ShortCut"),
+    PropInt<&TMenuItem::SetHelpContext>(L"HelpContext"),
+    PropEvent<&TMenuItem::OnClick>(L"OnClick"),
+};
+} // namespace
+
+const TPropertyMap& TMenuItem::ClassProperties() {
+  static const TPropertyMap map{&TComponent::ClassProperties(), kMenuItemProperties};
+  return map;
+}
+
+} // namespace trelvix
