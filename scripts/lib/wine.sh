@@ -224,36 +224,62 @@ stop_wine_server() {
 }
 
 # wine_pids_of PROGRAM: the Unix PIDs of the processes of the current prefix that
-# run PROGRAM (an .exe name such as trelvix.exe; a Windows process shows its
-# path as its command line's first word).
+# run PROGRAM (an .exe name such as trelvix.exe). A Windows process shows its path
+# as its command line's first word; under qemu that word comes after the
+# emulator's, the preloader's and the loader's (qemu-i386-static .../wine-preloader
+# .../wine PROGRAM), which are skipped.
 wine_pids_of() {
-  local program=$1 proc argv0
+  local program=$1 proc word
   for proc in /proc/[0-9]*; do
-    IFS= read -r -d '' argv0 2>/dev/null <"$proc/cmdline" || continue
-    argv0=${argv0//\\//}
-    [ "${argv0##*/}" = "$program" ] || continue
+    while IFS= read -r -d '' word; do
+      case ${word##*/} in
+      qemu-i386* | wine-preloader | wine | wine64 | wine64-preloader) continue ;;
+      esac
+      break
+    done 2>/dev/null <"$proc/cmdline" || continue
+    word=${word//\\//}
+    [ "${word##*/}" = "$program" ] || continue
     grep -qzxF "WINEPREFIX=$WINEPREFIX" "$proc/environ" 2>/dev/null && echo "${proc#/proc/}"
   done
   return 0
 }
 
-# 32-bit Windows programs need the 32-bit Wine loader, a 32-bit Linux program.
-# Sets WINE32_EVIDENCE to what the probe printed when it cannot run.
+# 32-bit Windows programs need the 32-bit Wine loader, a 32-bit Linux program:
+# run by the kernel itself, or through qemu's i386 emulator registered with
+# binfmt_misc (scripts/setup does that where the kernel cannot run it).
+# Sets WINE32_MODE ("natively" or "emulated by qemu") when it can run, and
+# WINE32_EVIDENCE to why when it cannot.
+WINE32_PRELOADER=/usr/lib/wine/wine-preloader
 can_run_32bit_wine() {
   local output rc
+  WINE32_MODE=
   if [ ! -e "$WINE32" ]; then
     WINE32_EVIDENCE="$WINE32 is not installed"
     return 1
   fi
   output=$("$WINE32" --version 2>&1)
   rc=$?
-  if [ $rc -eq 0 ]; then
-    WINE32_EVIDENCE=$output
-    return 0
+  if [ $rc -ne 0 ]; then
+    WINE32_EVIDENCE="'$WINE32 --version' exited with $rc: $output (run scripts/setup as root to register the i386 emulator)"
+    return 1
   fi
-  WINE32_EVIDENCE="'$WINE32 --version' exited with $rc: $output"
-  return 1
+  if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+    # Without the preloader every 32-bit Wine process takes about 90 s to start.
+    if [ ! -x "$WINE32_PRELOADER" ]; then
+      WINE32_EVIDENCE="32-bit Wine runs only through qemu here, and $WINE32_PRELOADER (package wine32-preloader:i386) is missing"
+      return 1
+    fi
+    WINE32_MODE="emulated by qemu"
+  else
+    WINE32_MODE=natively
+  fi
+  WINE32_EVIDENCE=$output
+  return 0
 }
+
+# The 32-bit half of a 64-bit prefix is filled only when 32-bit Wine could run at
+# the time the prefix was made.
+prefix_has_32bit() { [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ]; }
 
 # --- The Wine desktop ------------------------------------------------------------
 

@@ -39,7 +39,9 @@ e2e_init() {
   LOG_TAG=$E2E_NAME
   E2E_TRELVIX=$(readlink -f "$1")
   E2E_HELPERS=$(readlink -f "$2")
-  WINE64=$3
+  # The target's loader; Wine's own programs (explorer, regedit) and the helpers
+  # run through the 64-bit loader, which hands a 32-bit program to the 32-bit one.
+  E2E_WINE=$3
   E2E_WORK_ROOT=$(readlink -m "$4")
   E2E_WORK=$E2E_WORK_ROOT/$E2E_NAME
   E2E_PREFIX=$E2E_WORK/prefix
@@ -107,7 +109,9 @@ e2e_start_xvfb() {
 e2e_make_prefix() {
   local template=$E2E_WORK_ROOT/prefix-template
   local stamp
-  stamp="$E2E_TEMPLATE_VERSION $("$WINE64" --version 2>/dev/null)"
+  local wow=no32
+  can_run_32bit_wine && wow=with32
+  stamp="$E2E_TEMPLATE_VERSION $("$WINE64" --version 2>/dev/null) $wow"
   (
     flock 9
     if [ "$(cat "$template/.trelvix-template" 2>/dev/null)" != "$stamp" ]; then
