@@ -27,11 +27,11 @@
 // Times are medians of several runs (the first, cold rebuild is shown apart).
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
-#include "ui/Application.h"
-#include "ui/AssociatedIcon.h"
-#include "ui/ImageList.h"
-#include "ui/PopupList.h"
-#include "ui/PopupMenu.h"
+#include "ui/forms/Application.h"
+#include "ui/system/AssociatedIcon.h"
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/PopupList.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <psapi.h>
 
