@@ -15,8 +15,11 @@ constexpr wchar_t kAppLaunch[] = L"AppLaunch";
 void TLauncherSettings::Load() {
   TRegistry registry;
   registry.SetRootKey(HKEY_CURRENT_USER);
-  registry.SetAccess(KEY_ALL_ACCESS);
-  if (!registry.OpenKey(kLauncherSettingsKey, false)) return;
+  // Reading needs no more: a key that policy keeps the user from changing is
+  // still the user's settings.
+  registry.SetAccess(KEY_READ);
+  if (!registry.OpenKey(kLauncherSettingsKey, false))
+    return;
   AppName = registry.ReadString(kAppName);
   AppShow = registry.ReadString(kAppShow);
   AppLaunch = registry.ReadString(kAppLaunch);

@@ -1,7 +1,9 @@
 #include "app/MainForm.h"
 
+#include "app/LaunchFailure.h"
 #include "app/LauncherSettings.h"
 #include "app/TrayLaunchRule.h"
+#include "tray/Tray.h"
 #include "ui/forms/Application.h"
 
 namespace trelvix {
@@ -40,11 +42,33 @@ void TForm1::kxTray1SimpelFunction(TObject*) { TrayLaunch(kSingleClickCode); }
 void TForm1::TrayIcon1DblClick(TObject*) { TrayLaunch(kDoubleClickCode); }
 
 void TForm1::TrayLaunch(std::wstring_view clickCode) {
+  auto showCommand = TrayLaunchShowCommand(LauncherSettings, clickCode);
+  if (!showCommand)
+    return;
+  // The shell would be asked for an empty name: say what is missing instead.
+  if (LauncherSettings.AppName.empty()) {
+    ShowTrayBalloon(kNoApplicationText);
+    return;
+  }
   // The settings hold no parameters and no working directory.
-  if (auto showCommand = TrayLaunchShowCommand(LauncherSettings, clickCode))
-    RunThroughShell(LauncherSettings.AppName, L"", L"", *showCommand);
+  LaunchAndReport(LauncherSettings.AppName, L"", *showCommand);
 }
 
-void TForm1::Exit(TObject*) { Application->Terminate(); }
+void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
+                             int showCommand) {
+  const HINSTANCE result = RunThroughShell(file, L"", directory, showCommand);
+  const DWORD lastError = GetLastError();
+  if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
+    ShowTrayBalloon(*failure);
+}
+
+void TForm1::ShowTrayBalloon(const std::wstring& text) {
+  if (auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1")))
+    tray->ShowBalloon(kLaunchFailureTitle, text);
+}
+
+void TForm1::Exit(TObject*) {
+  Application->Terminate();
+}
 
 } // namespace trelvix

@@ -44,6 +44,12 @@ public:
   // Tests replace it to see the arguments of a launch without starting anything.
   TShellExecute ShellExecuteCall = &ShellExecuteW;
 
+  // Opens file through the shell and, when the shell refuses, says so in a
+  // balloon on the tray icon with the system's reason.
+  void LaunchAndReport(const std::wstring& file, const std::wstring& directory, int showCommand);
+  // Shows text in a balloon on the tray icon, titled "Trelvix".
+  void ShowTrayBalloon(const std::wstring& text);
+
 private:
   void TrayLaunch(std::wstring_view clickCode);
 };

@@ -33,7 +33,7 @@ void TForm1::MyPopupHandler(TObject* sender) {
   // given by bare name, and a name gone from the Desktop since the rebuild
   // must not be found elsewhere on the search path.
   const std::wstring& directory = TheDesktopMenu().DesktopDirectory();
-  RunThroughShell(directory + item->Hint(), L"", directory, SW_SHOW);
+  LaunchAndReport(directory + item->Hint(), directory, SW_SHOW);
 }
 
 void TForm1::AboutShow(TObject*) {

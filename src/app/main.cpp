@@ -4,6 +4,8 @@
 #include "ui/forms/Application.h"
 #include "ui/core/Handles.h"
 
+#include <objbase.h>
+
 #include <memory>
 
 using namespace trelvix;
@@ -26,9 +28,43 @@ UniqueMutex ClaimSingleInstance(TApplication& application) {
   return mutex;
 }
 
+// The program's own loads of DLLs by name look in the system folder only,
+// never in the current directory or the program's folder.
+// Windows 7 has SetDefaultDllDirectories only with its update KB2533623, so it
+// is looked up rather than imported.
+void RestrictDllSearch() {
+  SetDllDirectoryW(L"");
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  if (auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))
+    setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// The shell may open some file types and give some icons through COM
+// extensions, which need COM on the calling thread: the GUI thread, in a
+// single-threaded apartment.
+class ComApartment {
+public:
+  ComApartment()
+      : initialized_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
+  ~ComApartment() {
+    if (initialized_)
+      CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+  bool initialized_;
+};
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  RestrictDllSearch();
+  const ComApartment com;
   RegisterTrelvixClasses();
   auto application = std::make_unique<TApplication>();
   application->Initialize();

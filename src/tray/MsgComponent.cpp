@@ -94,6 +94,12 @@ int TMsgCmpList::RemoveHook(TkxMsgComponent* component, HWND wnd) {
   return -1;
 }
 
+void TMsgCmpList::RemoveHooksOf(TkxMsgComponent* component) {
+  for (TMsgCmpEntry& entry : entries_)
+    if (entry.Component == component)
+      entry.Component = nullptr;
+}
+
 int TMsgCmpList::EarlierChainOf(int index) const {
   const TMsgCmpEntry& entry = entries_.at(index);
   for (int i = index - 1; i >= 0; --i)
@@ -133,7 +139,11 @@ LRESULT CALLBACK MsgCmpWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TkxMsgComponent::TkxMsgComponent(TComponent* owner) : TComponent(owner), FForm(FindOwnerForm(owner)) {}
 
-TkxMsgComponent::~TkxMsgComponent() { MsgCmpList().RemoveHook(this, FWindowHandle); }
+// Hooks made with HookWindow on other windows, or made twice, go too: no
+// entry may name a component that no longer exists.
+TkxMsgComponent::~TkxMsgComponent() {
+  MsgCmpList().RemoveHooksOf(this);
+}
 
 TForm* TkxMsgComponent::FindOwnerForm(TComponent* component) {
   for (; component; component = component->Owner())

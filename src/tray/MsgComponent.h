@@ -36,6 +36,9 @@ public:
   // Clears the first entry of component on wnd and returns its index; -1 if
   // there is none. The window keeps MsgCmpWndProc.
   int RemoveHook(TkxMsgComponent* component, HWND wnd);
+  // Clears every entry of component, on every window; for a component that
+  // goes away.
+  void RemoveHooksOf(TkxMsgComponent* component);
 
   // The nearest entry below index that names the same window but chains to
   // another procedure: the hook that an intervening window procedure was

@@ -17,9 +17,28 @@ UINT TaskbarCreatedMessage() {
   return message;
 }
 
+// The timer of the add retry, on the form's window.
+constexpr UINT_PTR kAddRetryTimer = WM_TRAYNOTIFY;
+
+// Copies text into a fixed field of the shell's record, cut to at most
+// maxLength characters (never half of a surrogate pair), zero-filled.
+template <size_t N>
+void CopyField(wchar_t (&field)[N], const std::wstring& text, size_t maxLength) {
+  static_assert(N > 0);
+  size_t length = std::min({text.size(), maxLength, N - 1});
+  if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1]))
+    --length;
+  std::fill(std::begin(field), std::end(field), L'\0');
+  std::copy_n(text.begin(), length, field);
+}
+
 } // namespace
 
 TkxTray::TShellNotifyIcon TkxTray::ShellNotifyIcon = &Shell_NotifyIconW;
+// About a minute in all.
+std::vector<std::chrono::milliseconds> TkxTray::AddRetryDelays = {
+    std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8),
+    std::chrono::seconds(16), std::chrono::seconds(30)};
 
 TkxTray::TkxTray(TComponent* owner)
     : TkxMsgComponent(owner), FIconResources(std::make_unique<TkxTrayResources>(this)),
@@ -28,6 +47,7 @@ TkxTray::TkxTray(TComponent* owner)
 }
 
 TkxTray::~TkxTray() {
+  StopAddRetry();
   DeleteIcon();
   FIcon.reset();
   FIconResources.reset();
@@ -69,12 +89,8 @@ void TkxTray::SetPopupMenu(TPopupMenu* value) {
 std::wstring TkxTray::Tip() const { return FIconData.szTip; }
 
 void TkxTray::SetTip(const std::wstring& value) {
-  size_t length = std::min(value.size(), kMaxTipLength);
-  // Never keep half of a surrogate pair.
-  if (length < value.size() && length > 0 && IS_HIGH_SURROGATE(value[length - 1])) --length;
   FTipSet = true;
-  std::fill(std::begin(FIconData.szTip), std::end(FIconData.szTip), L'\0');
-  std::copy_n(value.begin(), length, FIconData.szTip);
+  CopyField(FIconData.szTip, value, kMaxTipLength);
   UpdateIcon();
 }
 
@@ -103,7 +119,59 @@ void TkxTray::AddIcon() {
   FIconData.hIcon = GetIconHandle();
   FIconData.uFlags = NIF_MESSAGE | NIF_ICON;
   SetTipFlag();
-  if (FIconData.hIcon && FIconData.hWnd) ShellNotifyIcon(NIM_ADD, &FIconData);
+  if (!FIconData.hIcon || !FIconData.hWnd)
+    return;
+  if (ShellNotifyIcon(NIM_ADD, &FIconData)) {
+    StopAddRetry();
+    FAddRetries = 0;
+  } else {
+    ScheduleAddRetry();
+  }
+}
+
+void TkxTray::ScheduleAddRetry() {
+  if (FRetryPending || FAddRetries >= AddRetryDelays.size())
+    return;
+  const auto delay = static_cast<UINT>(AddRetryDelays[FAddRetries].count());
+  FRetryPending = SetTimer(FWindowHandle, kAddRetryTimer, delay, nullptr) != 0;
+}
+
+void TkxTray::StopAddRetry() {
+  if (!FRetryPending)
+    return;
+  KillTimer(FWindowHandle, kAddRetryTimer);
+  FRetryPending = false;
+}
+
+void TkxTray::WMTimer(TMessage& message) {
+  if (message.WParam != kAddRetryTimer || !FRetryPending)
+    return;
+  StopAddRetry();
+  ++FAddRetries;
+  AddIcon();
+}
+
+void TkxTray::WMEndSession(TMessage& message) {
+  if (!message.WParam)
+    return; // the session goes on
+  StopAddRetry();
+  DeleteIcon();
+}
+
+bool TkxTray::ShowBalloon(const std::wstring& title, const std::wstring& text, DWORD iconFlags) {
+  if (Has(csDesigning) || !Active())
+    return false;
+  // The balloon fields exist only in the record's later versions; the icon's
+  // own record keeps its first version.
+  NOTIFYICONDATAW balloon{};
+  balloon.cbSize = sizeof balloon;
+  balloon.hWnd = FIconData.hWnd;
+  balloon.uID = FIconData.uID;
+  balloon.uFlags = NIF_INFO;
+  CopyField(balloon.szInfoTitle, title, kMaxBalloonTitleLength);
+  CopyField(balloon.szInfo, text, kMaxBalloonTextLength);
+  balloon.dwInfoFlags = iconFlags;
+  return ShellNotifyIcon(NIM_MODIFY, &balloon) != FALSE;
 }
 
 void TkxTray::UpdateIcon() {
@@ -153,7 +221,12 @@ void TkxTray::SetName(const std::wstring& name) {
 
 void TkxTray::DefaultHandler(TMessage& message) {
   const UINT taskbarCreated = TaskbarCreatedMessage();
-  if (taskbarCreated && message.Msg == taskbarCreated && Active()) AddIcon();
+  if (taskbarCreated && message.Msg == taskbarCreated && Active()) {
+    // A new shell is a new chance: the retries start over if it refuses too.
+    StopAddRetry();
+    FAddRetries = 0;
+    AddIcon();
+  }
 }
 
 void TkxTray::WMTrayNotify(TMessage& message) {
@@ -189,7 +262,9 @@ void TkxTray::DoShowMenu() {
 }
 
 const TMessageMap& TkxTray::ClassMessages() {
-  static const TMessageHandler handlers[] = {Handler<&TkxTray::WMTrayNotify>(WM_TRAYNOTIFY)};
+  static const TMessageHandler handlers[] = {Handler<&TkxTray::WMTrayNotify>(WM_TRAYNOTIFY),
+                                             Handler<&TkxTray::WMTimer>(WM_TIMER),
+                                             Handler<&TkxTray::WMEndSession>(WM_ENDSESSION)};
   static const TMessageMap map{&TkxMsgComponent::ClassMessages(), handlers};
   return map;
 }

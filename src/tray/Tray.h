@@ -8,8 +8,10 @@
 
 #include <shellapi.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 
@@ -36,6 +38,13 @@ public:
 
   static constexpr UINT kIconId = 1;
   static constexpr size_t kMaxTipLength = 63;
+  static constexpr size_t kMaxBalloonTitleLength = 63;
+  static constexpr size_t kMaxBalloonTextLength = 255;
+
+  // When the shell refuses the icon (at logon it may not be ready yet), the
+  // add is tried again after each of these delays, then only on a new
+  // taskbar. Tests shorten them.
+  static std::vector<std::chrono::milliseconds> AddRetryDelays;
 
   // At run time True only while the shell was handed an icon handle.
   bool Active() const;
@@ -61,6 +70,11 @@ public:
   // The record last handed to the shell.
   const NOTIFYICONDATAW& IconData() const { return FIconData; }
 
+  // Shows a balloon on the icon (texts cut to what the shell takes). False
+  // when no icon is shown or the shell refuses it.
+  bool ShowBalloon(const std::wstring& title, const std::wstring& text,
+                   DWORD iconFlags = NIIF_ERROR);
+
   virtual void AddIcon();
   virtual void DeleteIcon();
   virtual void UpdateIcon();
@@ -84,12 +98,19 @@ public:
 
 protected:
   void WMTrayNotify(TMessage& message);
+  // The add retry's timer on the form's window.
+  void WMTimer(TMessage& message);
+  // The session ends (log off, shut down): the icon goes while the shell is
+  // still there to take it away.
+  void WMEndSession(TMessage& message);
   void DoSimpelFunction();
   void DoDefaultFunction();
   void DoShowMenu();
 
 private:
   void SetTipFlag();
+  void ScheduleAddRetry();
+  void StopAddRetry();
 
   bool FActive = true;
   NOTIFYICONDATAW FIconData{}; // the first version's fields only (cbSize says so)
@@ -98,6 +119,8 @@ private:
   std::unique_ptr<TkxTrayIcon> FIcon;
   TPopupMenu* FPopupMenu = nullptr; // not owned; cleared when it is destroyed
   bool FTipSet = false;
+  size_t FAddRetries = 0; // retries made since the last refused add
+  bool FRetryPending = false;
 };
 
 } // namespace trelvix

@@ -107,8 +107,15 @@ TEST(Component, FreeNotificationReachesAComponentOutsideTheOwner) {
   log.clear();
   watched->Free();
   EXPECT_EQ(log.back(), L"watcher remove watched");
-  // Once it is gone, freeing the watcher does not touch it again.
+  // Both sides forgot each other: freeing the watcher tells only the peers
+  // that are still there (the link goes both ways).
+  auto* later = new Probe(nullptr, L"later", log);
+  watcher->FreeNotification(later);
+  log.clear();
   watcher.reset();
+  EXPECT_EQ(log,
+            (std::vector<std::wstring>{L"destroy watcher destroying", L"later remove watcher"}));
+  later->Free();
 }
 
 TEST(Component, LoadedEndsTheLoadingState) {

@@ -1,6 +1,7 @@
+#include "ui/forms/FormReader.h"
 #include "TestSupport.h"
 #include "ui/forms/Form.h"
-#include "ui/forms/FormReader.h"
+#include "ui/forms/PropertySetters.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/menus/PopupMenu.h"
 #include "ui/forms/PropertySetters.h"
@@ -216,8 +217,8 @@ TEST_F(ReaderTest, RefusesMalformedDescriptionsNamingTheLine) {
        L"Error reading form 'TTestForm', line 2: unterminated string"},
       {"object F: TTestForm\n  object W: TTestWidget\n  end\n",
        L"Error reading form 'TTestForm', line 4: 'end' expected before the end of the text"},
-      {"object F: TOtherForm\nend\n",
-       L"Error reading form 'TTestForm', line 1: the description is of class 'TOtherForm', the form is a TTestForm"},
+      {"object F: TOtherForm\nend\n", L"Error reading form 'TTestForm', line 1: the description is "
+                                      L"of class 'TOtherForm', the form is a TTestForm"},
       {"object F: TTestForm\n  object W: TTestWidget\n  end\n  object W: TTestWidget\n  end\nend\n",
        L"Error reading form 'TTestForm', line 4: a component named 'W' exists already"},
       {"object F: TTestForm\n  Font = 3\nend\n",
@@ -244,4 +245,16 @@ TEST_F(ReaderTest, AMissingResourceIsAClearError) {
 TEST_F(ReaderTest, TheMainFormDescriptionIsEmbeddedAndReadable) {
   HRSRC info = FindResourceW(GetModuleHandleW(nullptr), L"TForm1", MAKEINTRESOURCEW(10));
   ASSERT_TRUE(info);
+  HGLOBAL data = LoadResource(GetModuleHandleW(nullptr), info);
+  ASSERT_TRUE(data);
+  const std::string_view text(static_cast<const char*>(LockResource(data)),
+                              SizeofResource(GetModuleHandleW(nullptr), info));
+  // UTF-8 text that describes the main form from its first line to its last.
+  EXPECT_GT(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                static_cast<int>(text.size()), nullptr, 0),
+            0);
+  EXPECT_TRUE(text.starts_with("object Form1: TForm1"));
+  std::string_view last = text.substr(0, text.find_last_not_of("\r\n") + 1);
+  last = last.substr(last.find_last_of('\n') + 1);
+  EXPECT_EQ(last, "end");
 }

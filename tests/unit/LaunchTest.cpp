@@ -1,8 +1,11 @@
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
+#include "app/LaunchFailure.h"
 #include "app/LauncherSettings.h"
 #include "app/MainForm.h"
 #include "app/TrayLaunchRule.h"
+#include "tray/Tray.h"
+#include "ui/menus/MenuItem.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +24,45 @@ struct ShellCall {
   int ShowCommand;
 };
 
+// What the tray handed to the shell's notification area.
+std::vector<NOTIFYICONDATAW>& TrayCalls() {
+  static std::vector<NOTIFYICONDATAW> calls;
+  return calls;
+}
+BOOL WINAPI RecordTrayCall(DWORD message, NOTIFYICONDATAW* data) {
+  if (message == NIM_MODIFY && (data->uFlags & NIF_INFO))
+    TrayCalls().push_back(*data);
+  return TRUE;
+}
+
 class LaunchTest : public testing::ScratchRegistryTest {
 protected:
   void SetUp() override {
     ScratchRegistryTest::SetUp();
+    savedTrayCall_ = TkxTray::ShellNotifyIcon;
+    TkxTray::ShellNotifyIcon = &RecordTrayCall;
+    TrayCalls().clear();
     form_.reset(new TForm1(Application));
     form_->ReadForm();
     form_->ShellExecuteCall = [this](HWND owner, const wchar_t* verb, const wchar_t* file,
                                      const wchar_t* parameters, const wchar_t* directory,
                                      int showCommand) {
       calls_.push_back({owner, verb == nullptr, file, parameters, directory, showCommand});
-      return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+      SetLastError(shellError_);
+      return reinterpret_cast<HINSTANCE>(shellResult_);
     };
   }
-  void TearDown() override { LauncherSettings = TLauncherSettings(); }
+  void TearDown() override {
+    LauncherSettings = TLauncherSettings();
+    form_.reset();
+    TkxTray::ShellNotifyIcon = savedTrayCall_;
+  }
 
   TComponentPtr<TForm1> form_;
   std::vector<ShellCall> calls_;
+  INT_PTR shellResult_ = 42; // what the shell answers, and its thread error
+  DWORD shellError_ = ERROR_SUCCESS;
+  TkxTray::TShellNotifyIcon savedTrayCall_ = nullptr;
 };
 
 struct ClickCase {
@@ -143,6 +168,101 @@ TEST_F(LaunchTest, ExitAsksTheMessageLoopToEnd) {
   form_->FindMethod(L"Exit")(form_.get());
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 0u);
+}
+
+struct FailureCase {
+  const char* What;
+  INT_PTR Result;
+  DWORD LastError;
+  DWORD Reason; // the error whose system text is shown; 0: nothing is shown
+};
+
+TEST(LaunchFailure, TheShellsRefusalIsToldWithTheSystemsText) {
+  const FailureCase cases[] = {
+      {"opened", 42, ERROR_SUCCESS, 0},
+      {"opened, stale thread error", 33, ERROR_FILE_NOT_FOUND, 0},
+      {"no such file", SE_ERR_FNF, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+      {"no such folder", SE_ERR_PNF, ERROR_SUCCESS, ERROR_PATH_NOT_FOUND},
+      {"access denied", SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+      {"elevation cancelled by the user", SE_ERR_ACCESSDENIED, ERROR_CANCELLED, 0},
+      {"no program for the type", SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION, ERROR_NO_ASSOCIATION},
+      {"out of resources", 0, ERROR_SUCCESS, ERROR_NOT_ENOUGH_MEMORY},
+  };
+  const std::wstring file = L"C:\\Users\\u\\Desktop\\gone.lnk";
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::optional<std::wstring> text = LaunchFailureText(file, c.Result, c.LastError);
+    if (!c.Reason) {
+      EXPECT_EQ(text, std::nullopt);
+      continue;
+    }
+    const std::wstring reason = SystemErrorText(c.Reason);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(reason.back(), L'\n');
+    EXPECT_EQ(text, L"Cannot open \u201C" + file + L"\u201D.\n" + reason);
+  }
+  // The texts are the system's own, one per reason.
+  EXPECT_NE(SystemErrorText(ERROR_FILE_NOT_FOUND), SystemErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_NE(SystemErrorText(ERROR_FILE_NOT_FOUND).find(L"Error 2"), 0u);
+}
+
+TEST(LaunchFailure, ADeepPathIsNamedByItsLastPart) {
+  const std::wstring folder = L"C:\\" + std::wstring(300, L'd') + L"\\";
+  const std::optional<std::wstring> text = LaunchFailureText(folder + L"tool.exe", SE_ERR_FNF, 0);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->rfind(L"Cannot open \u201Ctool.exe\u201D.\n", 0), 0u);
+}
+
+TEST_F(LaunchTest, ARefusedLaunchShowsABalloonNamingTheFileAndTheReason) {
+  LauncherSettings.AppName = L"C:\\Apps\\gone.exe";
+  LauncherSettings.AppShow = L"0";
+  LauncherSettings.AppLaunch = L"1";
+  shellResult_ = SE_ERR_FNF;
+  shellError_ = ERROR_FILE_NOT_FOUND;
+  form_->kxTray1SimpelFunction(nullptr);
+  ASSERT_EQ(calls_.size(), 1u);
+  ASSERT_EQ(TrayCalls().size(), 1u);
+  const NOTIFYICONDATAW& balloon = TrayCalls()[0];
+  EXPECT_EQ(balloon.hWnd, form_->Handle());
+  EXPECT_EQ(balloon.uID, TkxTray::kIconId);
+  EXPECT_EQ(balloon.cbSize, sizeof(NOTIFYICONDATAW));
+  EXPECT_EQ(balloon.dwInfoFlags, static_cast<DWORD>(NIIF_ERROR));
+  EXPECT_EQ(std::wstring(balloon.szInfoTitle), L"Trelvix");
+  EXPECT_EQ(std::wstring(balloon.szInfo), *LaunchFailureText(L"C:\\Apps\\gone.exe", SE_ERR_FNF, 0));
+  // Nothing else changes: no retry, the settings stay.
+  EXPECT_EQ(LauncherSettings.AppName, L"C:\\Apps\\gone.exe");
+
+  // A Desktop entry gone since the menu was built is told the same way.
+  TrayCalls().clear();
+  calls_.clear();
+  TMenuItem item(nullptr);
+  item.SetHint(L"deleted.txt");
+  form_->MyPopupHandler(&item);
+  ASSERT_EQ(calls_.size(), 1u);
+  ASSERT_EQ(TrayCalls().size(), 1u);
+  EXPECT_NE(std::wstring(TrayCalls()[0].szInfo).find(L"deleted.txt"), std::wstring::npos);
+
+  // An elevation prompt the user answered No to is the user's choice.
+  TrayCalls().clear();
+  shellResult_ = SE_ERR_ACCESSDENIED;
+  shellError_ = ERROR_CANCELLED;
+  form_->kxTray1SimpelFunction(nullptr);
+  EXPECT_TRUE(TrayCalls().empty());
+}
+
+TEST_F(LaunchTest, AClickWithNoApplicationChosenSaysSoInsteadOfLaunching) {
+  LauncherSettings.AppName = L"";
+  LauncherSettings.AppShow = L"1";
+  LauncherSettings.AppLaunch = L"2";
+  form_->TrayIcon1DblClick(nullptr);
+  EXPECT_TRUE(calls_.empty());
+  ASSERT_EQ(TrayCalls().size(), 1u);
+  EXPECT_EQ(std::wstring(TrayCalls()[0].szInfo), kNoApplicationText);
+  // Without both codes a click stays silent, as before.
+  TrayCalls().clear();
+  LauncherSettings.AppShow = L"";
+  form_->TrayIcon1DblClick(nullptr);
+  EXPECT_TRUE(TrayCalls().empty());
 }
 
 } // namespace

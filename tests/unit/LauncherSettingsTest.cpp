@@ -1,6 +1,6 @@
+#include "app/LauncherSettings.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
-#include "app/LauncherSettings.h"
 #include "app/MainForm.h"
 #include "ui/core/Exception.h"
 #include "ui/system/Registry.h"
@@ -197,16 +197,25 @@ TEST_F(LauncherSettingsTest, FailedWriteKeepsWhatWasStoredBeforeIt) {
 }
 
 // Denies everyone every right on the settings key.
-bool LockSettingsKey() {
+// Locks the settings key so that everyone may open it with readAccess at
+// most (0: not at all), as a policy may. False where key security is not
+// enforced.
+bool LockSettingsKey(REGSAM readAccess = 0) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                       nullptr) != ERROR_SUCCESS)
     return false;
   SECURITY_DESCRIPTOR descriptor;
   InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-  ACL acl;
-  InitializeAcl(&acl, sizeof acl, ACL_REVISION);
-  SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE);
+  alignas(DWORD) BYTE aclBuffer[256];
+  auto* acl = reinterpret_cast<ACL*>(aclBuffer);
+  InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
+  alignas(DWORD) BYTE everyone[SECURITY_MAX_SID_SIZE];
+  DWORD sidSize = sizeof everyone;
+  CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
+  if (readAccess)
+    AddAccessAllowedAce(acl, ACL_REVISION, readAccess, everyone);
+  SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
   LSTATUS status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
   RegCloseKey(key);
   HKEY probe = nullptr;
@@ -241,6 +250,23 @@ TEST_F(LauncherSettingsTest, KeyThatCannotBeOpenedChangesNothing) {
   UnlockSettingsKey();
   EXPECT_EQ(Stored(L"AppName"), L"stored.exe");
   EXPECT_EQ(Stored(L"AppShow"), std::nullopt);
+}
+
+// A key that policy lets the user read but not change still gives the
+// settings, so that tray clicks launch; a save then stores nothing.
+TEST_F(LauncherSettingsTest, ReadOnlyKeyIsLoadedAndASaveStoresNothing) {
+  ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppName", L"stored.exe"));
+  ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppShow", L"1"));
+  ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppLaunch", L"2"));
+  if (!LockSettingsKey(KEY_READ))
+    GTEST_SKIP() << "key security is not enforced here";
+  TLauncherSettings settings;
+  settings.Load();
+  EXPECT_EQ(FieldsOf(settings), (Fields{L"stored.exe", L"1", L"2"}));
+  EXPECT_EQ(ErrorOf([&] { settings.Save(L"new.exe", L"0", L"1"); }), std::nullopt);
+  EXPECT_EQ(FieldsOf(settings), (Fields{L"stored.exe", L"1", L"2"}));
+  UnlockSettingsKey();
+  EXPECT_EQ(Stored(L"AppName"), L"stored.exe");
 }
 
 } // namespace

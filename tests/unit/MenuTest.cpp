@@ -127,15 +127,20 @@ TEST_F(Menu, EveryItemGetsItsOwnCommand) {
     commands.insert(items.back()->Command());
   }
   EXPECT_EQ(commands.size(), items.size());
-  // A freed item's command goes back to the pool; live ones stay unique.
+  // A freed item's command goes back to the pool and is handed out again
+  // (at the latest once the others are used up); live ones stay unique.
   const WORD freed = items[10]->Command();
   items[10]->Free();
-  auto* later = new TMenuItem(owner_.get());
-  for (size_t i = 0; i < items.size(); ++i)
-    if (i != 10) {
-      EXPECT_NE(later->Command(), items[i]->Command());
-    }
-  (void)freed;
+  commands.erase(freed);
+  std::vector<TComponentPtr<TMenuItem>> later; // no owner: freed one by one cheaply
+  bool reused = false;
+  while (!reused && later.size() < 0x10000) {
+    later.emplace_back(new TMenuItem(nullptr));
+    const WORD command = later.back()->Command();
+    reused = command == freed;
+    EXPECT_TRUE(commands.insert(command).second) << "command " << command << " handed out twice";
+  }
+  EXPECT_TRUE(reused);
 }
 
 TEST_F(Menu, FindItemByCommandAndByHandle) {

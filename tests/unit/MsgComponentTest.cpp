@@ -228,6 +228,22 @@ TEST_F(MsgComponent, HookAndUnhookLeaveTheStoredHandleAlone) {
   EXPECT_EQ(MsgCmpList().RemoveHook(a, reinterpret_cast<HWND>(0x1234)), -1);
 }
 
+TEST_F(MsgComponent, ADestroyedListenerLeavesNoEntryOnAnyWindow) {
+  TComponentPtr<TProbeForm> other(new TProbeForm(nullptr));
+  const HWND otherWnd = other->Handle();
+  auto* a = new TListener(form_.get(), L"a");
+  a->SetWindowHandle(wnd_);
+  const int second = a->HookWindow(wnd_);
+  const int elsewhere = a->HookWindow(otherWnd);
+  a->Free();
+  for (int index : {Entries().at(0), second, elsewhere})
+    EXPECT_EQ(MsgCmpList().Items(index).Component, nullptr);
+  // Both windows go on answering, and nothing reaches the component that is gone.
+  EXPECT_EQ(Probe(wnd_), kFormResult);
+  EXPECT_EQ(Probe(otherWnd, 1), kFormResult);
+  EXPECT_EQ(Log(), (Lines{L"form 0", L"form 1"}));
+}
+
 TEST_F(MsgComponent, TheFormIsFoundThroughTheChainOfOwners) {
   auto* holder = new TComponent(form_.get());
   auto* deep = new TListener(holder, L"deep");

@@ -1,6 +1,6 @@
+#include "ui/core/ObjectInstance.h"
 #include "TestSupport.h"
 #include "ui/core/Exception.h"
-#include "ui/core/ObjectInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,23 @@ TEST(ObjectInstance, AFreedSlotIsReusedForANewMethod) {
     ++calls;
     m.Result = static_cast<LRESULT>(m.WParam) * 2;
   });
+  // The slot just freed is the next one handed out, now running the new method.
+  EXPECT_EQ(second, first);
   EXPECT_EQ(CallWindowProcW(second, nullptr, WM_USER, 21, 0), 42);
   EXPECT_EQ(calls, 1);
+  FreeObjectInstance(second);
+}
+
+TEST(ObjectInstance, NoPageIsWritableAndExecutableAtOnce) {
+  WNDPROC first = MakeObjectInstance([](TMessage& m) { m.Result = 1; });
+  WNDPROC second = MakeObjectInstance([](TMessage& m) { m.Result = 2; });
+  FreeObjectInstance(first);
+  for (WNDPROC instance : {first, second}) {
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_TRUE(VirtualQuery(reinterpret_cast<void*>(instance), &info, sizeof(info)));
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ));
+  }
+  EXPECT_EQ(CallWindowProcW(second, nullptr, WM_USER, 0, 0), 2);
   FreeObjectInstance(second);
 }
 

@@ -28,9 +28,23 @@ std::vector<ShellCall>& ShellCalls() {
   return calls;
 }
 
+// How many of the next adds the shell refuses, as at logon before it is ready.
+int g_refusedAdds = 0;
+
 BOOL WINAPI RecordShellCall(DWORD message, NOTIFYICONDATAW* data) {
   ShellCalls().push_back({message, *data});
+  if (message == NIM_ADD && g_refusedAdds > 0) {
+    --g_refusedAdds;
+    return FALSE;
+  }
   return TRUE;
+}
+
+size_t CountOf(DWORD message) {
+  size_t count = 0;
+  for (const ShellCall& call : ShellCalls())
+    count += call.Message == message;
+  return count;
 }
 
 using Lines = std::vector<std::wstring>;
@@ -400,6 +414,73 @@ TEST_F(Tray, ANewTaskbarGetsTheIconAgainWhileActive) {
   tray->SetActive(false);
   ShellCalls().clear();
   SendMessageW(form_->Handle(), taskbarCreated, 0, 0);
+  EXPECT_TRUE(ShellCalls().empty());
+}
+
+TEST_F(Tray, ARefusedAddIsTriedAgainAFewTimesThenOnANewTaskbar) {
+  const auto savedDelays = TkxTray::AddRetryDelays;
+  TkxTray::AddRetryDelays = {std::chrono::milliseconds(1), std::chrono::milliseconds(1),
+                             std::chrono::milliseconds(1)};
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+
+  // Refused once: the first retry gets it in, and that is the end of it.
+  g_refusedAdds = 1;
+  TkxTray* tray = LoadedTray();
+  EXPECT_TRUE(test::PumpUntil([] { return CountOf(NIM_ADD) == 2; }));
+  test::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(CountOf(NIM_ADD), 2u);
+  tray->Free();
+
+  // Refused every time: one add and three retries, then nothing until the
+  // shell announces a new taskbar.
+  ShellCalls().clear();
+  g_refusedAdds = 1000;
+  LoadedTray();
+  EXPECT_TRUE(test::PumpUntil([] { return CountOf(NIM_ADD) == 4; }));
+  test::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(CountOf(NIM_ADD), 4u);
+  g_refusedAdds = 0;
+  SendMessageW(form_->Handle(), taskbarCreated, 0, 0);
+  test::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(CountOf(NIM_ADD), 5u);
+  TkxTray::AddRetryDelays = savedDelays;
+}
+
+TEST_F(Tray, TheEndOfTheSessionTakesTheIconAway) {
+  LoadedTray();
+  ShellCalls().clear();
+  SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, 0); // the session goes on
+  EXPECT_TRUE(ShellCalls().empty());
+  SendMessageW(form_->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  ASSERT_EQ(ShellCalls().size(), 1u);
+  EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_DELETE));
+  EXPECT_EQ(ShellCalls()[0].Data.uID, 1u);
+}
+
+TEST_F(Tray, ABalloonGoesToTheShownIconCutToWhatTheShellTakes) {
+  TkxTray* tray = LoadedTray();
+  ShellCalls().clear();
+  // A character outside the Basic Multilingual Plane across the cut is not split.
+  const std::wstring title = std::wstring(62, L't') + L"\U0001F600";
+  const std::wstring text(300, L'x');
+  EXPECT_TRUE(tray->ShowBalloon(title, text));
+  ASSERT_EQ(ShellCalls().size(), 1u);
+  const NOTIFYICONDATAW& balloon = ShellCalls()[0].Data;
+  EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_MODIFY));
+  EXPECT_EQ(balloon.cbSize, sizeof(NOTIFYICONDATAW));
+  EXPECT_EQ(balloon.uFlags, static_cast<UINT>(NIF_INFO));
+  EXPECT_EQ(balloon.hWnd, form_->Handle());
+  EXPECT_EQ(balloon.uID, 1u);
+  EXPECT_EQ(std::wstring(balloon.szInfoTitle), std::wstring(62, L't'));
+  EXPECT_EQ(std::wstring(balloon.szInfo), std::wstring(255, L'x'));
+  EXPECT_EQ(balloon.dwInfoFlags, static_cast<DWORD>(NIIF_ERROR));
+  // The icon's own record is untouched.
+  EXPECT_EQ(tray->IconData().cbSize, static_cast<DWORD>(NOTIFYICONDATAW_V1_SIZE));
+
+  // No icon shown, no balloon.
+  tray->SetActive(false);
+  ShellCalls().clear();
+  EXPECT_FALSE(tray->ShowBalloon(L"Trelvix", L"text"));
   EXPECT_TRUE(ShellCalls().empty());
 }
 

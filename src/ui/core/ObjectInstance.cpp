@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace trelvix {
@@ -54,6 +56,10 @@ LRESULT CALLBACK InstanceWndProc(HWND data, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 // Executable slots, handed out from pages that live as long as the process.
+// A page is never writable and executable at once: it is executable and
+// read-only, and made writable (not executable) only while a slot on it is
+// written. Only the GUI thread makes and frees instances, so no thunk of the
+// page runs while it is being written.
 class ThunkPool {
 public:
   Thunk* Allocate() {
@@ -63,18 +69,44 @@ public:
     return slot;
   }
   void Release(Thunk* slot) {
-    std::memset(slot, 0xCC, kSlotSize); // int3: a freed procedure traps if called
+    // int3: a freed procedure traps if called.
+    Write(slot, [slot] { std::memset(slot, 0xCC, kSlotSize); });
     free_.push_back(slot);
+  }
+  void GiveBack(Thunk* slot) { free_.push_back(slot); }
+  // Runs write while the slot's page is writable, then makes it executable again.
+  template <class F> static void Write(Thunk* slot, F&& write) {
+    void* page = PageOf(slot);
+    DWORD previous = 0;
+    if (!VirtualProtect(page, PageSize(), PAGE_READWRITE, &previous)) throw std::bad_alloc();
+    write();
+    VirtualProtect(page, PageSize(), PAGE_EXECUTE_READ, &previous);
+    FlushInstructionCache(GetCurrentProcess(), slot, kSlotSize);
   }
 
 private:
+  static size_t PageSize() {
+    static const size_t size = [] {
+      SYSTEM_INFO info;
+      GetSystemInfo(&info);
+      return static_cast<size_t>(info.dwPageSize);
+    }();
+    return size;
+  }
+  static void* PageOf(const Thunk* slot) {
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(slot) & ~(PageSize() - 1));
+  }
   void Grow() {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
     auto* page = static_cast<uint8_t*>(
-        VirtualAlloc(nullptr, info.dwPageSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+        VirtualAlloc(nullptr, PageSize(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (!page) throw std::bad_alloc();
-    for (size_t offset = info.dwPageSize; offset >= kSlotSize; offset -= kSlotSize)
+    std::memset(page, 0xCC, PageSize());
+    DWORD previous = 0;
+    if (!VirtualProtect(page, PageSize(), PAGE_EXECUTE_READ, &previous)) {
+      VirtualFree(page, 0, MEM_RELEASE);
+      throw std::bad_alloc();
+    }
+    for (size_t offset = PageSize(); offset >= kSlotSize; offset -= kSlotSize)
       free_.push_back(reinterpret_cast<Thunk*>(page + offset - kSlotSize));
   }
   std::vector<Thunk*> free_;
@@ -88,16 +120,22 @@ ThunkPool& Pool() {
 } // namespace
 
 WNDPROC MakeObjectInstance(TWndMethod method) {
-  auto* data = new InstanceData{std::move(method)};
+  auto data = std::make_unique<InstanceData>(InstanceData{std::move(method)});
   Thunk* thunk = Pool().Allocate();
 #if defined(_M_X64) || defined(__x86_64__)
-  *thunk = Thunk{{0x48, 0xB9}, reinterpret_cast<uint64_t>(data), {0x48, 0xB8},
-                 reinterpret_cast<uint64_t>(&InstanceWndProc), {0xFF, 0xE0}};
+  const Thunk code{{0x48, 0xB9}, reinterpret_cast<uint64_t>(data.get()), {0x48, 0xB8},
+                   reinterpret_cast<uint64_t>(&InstanceWndProc), {0xFF, 0xE0}};
 #else
-  *thunk = Thunk{{0xC7, 0x44, 0x24, 0x04}, reinterpret_cast<uint32_t>(data), 0xB8,
-                 reinterpret_cast<uint32_t>(&InstanceWndProc), {0xFF, 0xE0}};
+  const Thunk code{{0xC7, 0x44, 0x24, 0x04}, reinterpret_cast<uint32_t>(data.get()), 0xB8,
+                   reinterpret_cast<uint32_t>(&InstanceWndProc), {0xFF, 0xE0}};
 #endif
-  FlushInstructionCache(GetCurrentProcess(), thunk, sizeof(Thunk));
+  try {
+    ThunkPool::Write(thunk, [&] { std::memcpy(thunk, &code, sizeof(Thunk)); });
+  } catch (...) {
+    Pool().GiveBack(thunk); // never written: it still holds int3
+    throw;
+  }
+  data.release();
   return reinterpret_cast<WNDPROC>(thunk);
 }
 
@@ -107,7 +145,6 @@ void FreeObjectInstance(WNDPROC instance) {
   auto* data = reinterpret_cast<InstanceData*>(static_cast<uintptr_t>(thunk->Data));
   delete data;
   Pool().Release(thunk);
-  FlushInstructionCache(GetCurrentProcess(), thunk, sizeof(Thunk));
 }
 
 } // namespace trelvix
