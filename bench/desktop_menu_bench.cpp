@@ -1,19 +1,22 @@
 // Times the tray menu's Desktop rebuild and its opening, and measures the
 // process's memory after many openings, for Desktops of 10, 100 and 1,000
-// entries. Needs a display (Xvfb will do):
+// entries. Needs a display (Xvfb will do); bench/run sets one up:
 //
+//   bench/run [OPENINGS [ENTRIES...]]
 //   wine64 desktop_menu_bench.exe [OPENINGS [ENTRIES...]]
 //
 // (default: 100 openings; Desktops of 10, 100 and 1000 entries)
 //
-// Each Desktop is a scratch folder of its own (half text documents, a quarter
-// folders, a quarter files of a type without a program), named in a scratch
-// copy of HKEY_CURRENT_USER's Shell Folders key; the user's own registry and
-// Desktop are not touched.
+// The run prints two tables.
+//
+// The first one: each Desktop is a scratch folder of its own (half text
+// documents, a quarter folders, a quarter files of a type without a
+// program), named in a scratch copy of HKEY_CURRENT_USER's Shell Folders key;
+// the user's own registry and Desktop are not touched.
 //
 // Figures:
 //   rebuild  - DesktopMenu::Rebuild: removing the last items, the registry
-//              read, the listing, one shell icon lookup and one menu item per
+//              read, the listing, the entries' icons and one menu item per
 //              entry, the three fixed items.
 //   icons    - the part of that rebuild spent in the shell's icon lookups.
 //   opening  - showing the built menu with TrackPopupMenu until the platform
@@ -25,6 +28,21 @@
 //              given number of further openings (each a rebuild and an
 //              opening). Wine reports no private bytes and no GUI objects.
 // Times are medians of several runs (the first, cold rebuild is shown apart).
+//
+// The second table sets the menu against the floor: a plain popup menu of the
+// same entries without icons, built from the listing with AppendMenuW and
+// drawn by the platform. Each Desktop size runs in a fresh process of its
+// own, so that "1st" is a first right click. The Desktops mix text
+// documents, folders, files of a type without a program, programs and
+// shortcuts to programs and documents (see MakeMixedDesktop). Per size: a row
+// for the menu, one for the floor and one with their ratios:
+//   rebuild 1st - the first rebuild; "1st popup" adds the first opening;
+//   rebuild     - again with nothing changed on the Desktop; "popup" adds an
+//                 opening;
+//   1 changed   - after one entry changed (a program's last-write time);
+//                 "popup 1 chg" adds an opening.
+// Below the table: the growth from 100 to 1,000 entries, and the working set
+// over 200 further openings of the largest Desktop.
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
 #include "ui/forms/Application.h"
@@ -33,7 +51,10 @@
 #include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 
+#include <objbase.h>
+#include <objidl.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,14 +184,10 @@ int UserObjects() { return static_cast<int>(GetGuiResources(GetCurrentProcess(),
 
 } // namespace
 
-int wmain(int argc, wchar_t** argv) {
-  const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
-  std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(0, _wtoi(argv[i])));
-  if (sizes.empty()) sizes = {10, 100, 1000};
-  RegisterTrelvixClasses();
-  TApplication application;
-  application.Initialize();
+namespace {
+
+// The first table: rebuild, icons, opening and memory per Desktop size.
+void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
   ScratchUserKey user;
 
   std::printf("Trelvix Desktop menu benchmark (%d x %d screen, %d rows per column)\n",
@@ -235,5 +252,438 @@ int wmain(int argc, wchar_t** argv) {
     }
     RemoveTree(folder);
   }
+}
+
+} // namespace
+
+// --- The menu against a plain popup ------------------------------------------------
+
+namespace {
+
+constexpr wchar_t kCompareOneOption[] = L"--compare-one";
+// The working set is followed over this many openings of the largest Desktop.
+constexpr int kWorkingSetOpenings = 200;
+
+std::wstring ProgramToCopy() {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system) + L"\notepad.exe";
+}
+
+bool SaveShortcut(const std::wstring& link, const std::wstring& target) {
+  IShellLinkW* shellLink = nullptr;
+  IPersistFile* file = nullptr;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    reinterpret_cast<void**>(&shellLink));
+  if (SUCCEEDED(result))
+    result = shellLink->SetPath(target.c_str());
+  if (SUCCEEDED(result))
+    result = shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (SUCCEEDED(result))
+    result = file->Save(link.c_str(), TRUE);
+  if (file)
+    file->Release();
+  if (shellLink)
+    shellLink->Release();
+  return SUCCEEDED(result);
+}
+
+// A Desktop as people keep them, in a repeating pattern of 20 entries: 8 text
+// documents, 3 folders, 2 files of a type without a program, 3 shortcuts (two
+// to programs outside the Desktop, one to a text document on it), 2 programs,
+// a web page and a batch file. Programs are copies of notepad.exe. Programs
+// outside the Desktop go to a sibling folder "<folder> targets".
+std::wstring MakeMixedDesktop(int entries) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"trelvix-bench-mixed-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(entries);
+  const std::wstring targets = folder + L" targets";
+  RemoveTree(folder);
+  RemoveTree(targets);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(targets.c_str(), nullptr);
+  const std::wstring program = ProgramToCopy();
+  auto emptyFile = [](const std::wstring& path) {
+    CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  };
+  for (int i = 0; i < entries; ++i) {
+    const std::wstring number = std::to_wstring(i);
+    const std::wstring base = folder + L"\\";
+    switch (i % 20) {
+    case 8:
+    case 9:
+    case 10:
+      CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr);
+      break;
+    case 11:
+    case 12:
+      emptyFile(base + L"Data " + number + L".nokind");
+      break;
+    case 13:
+    case 14: {
+      const std::wstring target = targets + L"\\Tool " + number + L".exe";
+      CopyFileW(program.c_str(), target.c_str(), FALSE);
+      SaveShortcut(base + L"Tool " + number + L".lnk", target);
+      break;
+    }
+    case 15:
+      SaveShortcut(base + L"Notes " + number + L".lnk",
+                   base + L"Note " + std::to_wstring(i - 15) + L".txt");
+      break;
+    case 16:
+    case 17:
+      CopyFileW(program.c_str(), (base + L"Program " + number + L".exe").c_str(), FALSE);
+      break;
+    case 18:
+      emptyFile(base + L"Page " + number + L".html");
+      break;
+    case 19:
+      emptyFile(base + L"Script " + number + L".bat");
+      break;
+    default:
+      emptyFile(base + L"Note " + number + L".txt");
+      break;
+    }
+  }
+  return folder;
+}
+
+// One entry changed: a new last-write time for a program on the Desktop (the
+// run-th one, round the programs), or for a text document on a Desktop
+// without programs.
+void ChangeOneEntry(const std::wstring& folder, int entries, int run) {
+  std::vector<std::wstring> candidates;
+  for (int i = 0; i < entries; ++i)
+    if (i % 20 == 16 || i % 20 == 17)
+      candidates.push_back(L"Program " + std::to_wstring(i) + L".exe");
+  if (candidates.empty())
+    for (int i = 0; i < entries; ++i)
+      if (i % 20 < 8)
+        candidates.push_back(L"Note " + std::to_wstring(i) + L".txt");
+  if (candidates.empty())
+    return;
+  const std::wstring path = folder + L"\\" + candidates[run % candidates.size()];
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+  time.QuadPart += static_cast<ULONGLONG>(run + 1) * 10000000; // a second apart per run
+  now = {time.LowPart, time.HighPart};
+  SetFileTime(file, nullptr, nullptr, &now);
+  CloseHandle(file);
+}
+
+// The floor: the same entries in a plain popup menu without icons, built from
+// the listing and drawn by the platform.
+class PlainPopup {
+public:
+  explicit PlainPopup(std::wstring directory) : directory_(std::move(directory)) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &OwnerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TrelvixBenchPlainOwner";
+    RegisterClassW(&windowClass);
+    owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0,
+                             nullptr, nullptr, windowClass.hInstance, nullptr);
+  }
+  ~PlainPopup() {
+    if (menu_)
+      DestroyMenu(menu_);
+    DestroyWindow(owner_);
+  }
+  PlainPopup(const PlainPopup&) = delete;
+  PlainPopup& operator=(const PlainPopup&) = delete;
+
+  // Returns the number of items.
+  int Build() {
+    if (menu_)
+      DestroyMenu(menu_);
+    menu_ = CreatePopupMenu();
+    const int rowsPerColumn = ScreenRowsPerColumn();
+    int entry = 0;
+    WIN32_FIND_DATAW found{};
+    HANDLE listing = FindFirstFileW((directory_ + L"\\*.*").c_str(), &found);
+    if (listing != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..")
+          continue;
+        const UINT flags =
+            MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
+        AppendMenuW(menu_, flags, 100 + entry, DesktopCaption(name).c_str());
+        ++entry;
+      } while (FindNextFileW(listing, &found));
+      FindClose(listing);
+    }
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu_, MF_STRING, 1, L"Options");
+    AppendMenuW(menu_, MF_STRING, 2, L"Exit");
+    return GetMenuItemCount(menu_);
+  }
+  void OpenAndClose() {
+    TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, 0, 0, 0, owner_,
+                   nullptr);
+  }
+
+private:
+  static LRESULT CALLBACK OwnerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+    if (msg == WM_ENTERIDLE && wParam == MSGF_MENU)
+      EndMenu();
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+  }
+
+  std::wstring directory_;
+  HMENU menu_ = nullptr;
+  HWND owner_ = nullptr;
+};
+
+// The figures of one menu at one Desktop size, in milliseconds.
+struct PopupFigures {
+  double RebuildFirst, Rebuild, RebuildChanged, OpeningFirst, Opening, PopupFirst, Popup,
+      PopupChanged;
+};
+
+// Times a menu: build is a rebuild, open an opening (each closes at once).
+template <class Build, class Open>
+PopupFigures TimePopups(Build build, Open open, const std::wstring& folder, int entries) {
+  PopupFigures figures{};
+  double start = Now();
+  build();
+  figures.RebuildFirst = Now() - start;
+  start = Now();
+  open();
+  figures.OpeningFirst = Now() - start;
+  figures.PopupFirst = figures.RebuildFirst + figures.OpeningFirst;
+  std::vector<double> rebuilds, opens, popups, changedRebuilds, changedPopups;
+  for (int run = 0; run < kTimedRuns; ++run) {
+    start = Now();
+    build();
+    const double rebuild = Now() - start;
+    start = Now();
+    open();
+    const double opening = Now() - start;
+    rebuilds.push_back(rebuild);
+    opens.push_back(opening);
+    popups.push_back(rebuild + opening);
+  }
+  for (int run = 0; run < kTimedRuns; ++run) {
+    ChangeOneEntry(folder, entries, run);
+    start = Now();
+    build();
+    const double rebuild = Now() - start;
+    start = Now();
+    open();
+    changedRebuilds.push_back(rebuild);
+    changedPopups.push_back(rebuild + Now() - start);
+  }
+  figures.Rebuild = Median(rebuilds);
+  figures.Opening = Median(opens);
+  figures.Popup = Median(popups);
+  figures.RebuildChanged = Median(changedRebuilds);
+  figures.PopupChanged = Median(changedPopups);
+  return figures;
+}
+
+struct Comparison {
+  int Entries = 0;
+  PopupFigures Menu{}, Plain{};
+  double WorkingSetBefore = 0, WorkingSetAfter = 0;
+  int Openings = 0, Gdi = 0, User = 0;
+};
+
+// One Desktop size, in a process of its own: figures written to resultPath.
+int CompareOne(int entries, int openings, const wchar_t* resultPath) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  RegisterTrelvixClasses();
+  TApplication application;
+  application.Initialize();
+  ScratchUserKey user;
+  const std::wstring folder = MakeMixedDesktop(entries);
+  user.SetDesktop(folder);
+  Comparison result;
+  result.Entries = entries;
+  {
+    TComponent owner(nullptr);
+    auto* menu = new TPopupMenu(&owner);
+    auto* images = new TImageList(&owner);
+    DesktopMenu builder;
+    PlainPopup plain(folder);
+    previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
+
+    // What every process pays once, whatever its menu: the file system's view
+    // of the folder, the menu code and its fonts.
+    {
+      PlainPopup warmUp(folder);
+      warmUp.Build();
+      warmUp.OpenAndClose();
+    }
+    int plainItems = 0;
+    result.Plain = TimePopups([&] { plainItems = plain.Build(); }, [&] { plain.OpenAndClose(); },
+                              folder, entries);
+    auto rebuild = [&] { builder.Rebuild(*menu, *images, &owner, {}); };
+    auto open = [&] { OpenAndClose(*menu); };
+    result.Menu = TimePopups(rebuild, open, folder, entries);
+    if (menu->Items()->Count() != entries + 3 || images->Count() != entries ||
+        plainItems != entries + 3)
+      std::printf("unexpected menus at %d entries: %d items, %d images; plain %d items\n", entries,
+                  menu->Items()->Count(), images->Count(), plainItems);
+    result.WorkingSetBefore = ProcessMemory().WorkingSetMiB;
+    for (int i = 0; i < openings; ++i) {
+      rebuild();
+      open();
+    }
+    result.Openings = openings;
+    result.WorkingSetAfter = ProcessMemory().WorkingSetMiB;
+    result.Gdi = GdiObjects();
+    result.User = UserObjects();
+    SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(previousPopupListProc));
+  }
+  RemoveTree(folder);
+  RemoveTree(folder + L" targets");
+  FILE* out = _wfopen(resultPath, L"w");
+  if (!out)
+    return 1;
+  auto write = [out](const PopupFigures& f) {
+    std::fprintf(out, "%f %f %f %f %f %f %f %f\n", f.RebuildFirst, f.Rebuild, f.RebuildChanged,
+                 f.OpeningFirst, f.Opening, f.PopupFirst, f.Popup, f.PopupChanged);
+  };
+  write(result.Menu);
+  write(result.Plain);
+  std::fprintf(out, "%f %f %d %d %d\n", result.WorkingSetBefore, result.WorkingSetAfter,
+               result.Openings, result.Gdi, result.User);
+  std::fclose(out);
+  return 0;
+}
+
+bool ReadComparison(const std::wstring& path, Comparison& result) {
+  FILE* in = _wfopen(path.c_str(), L"r");
+  if (!in)
+    return false;
+  auto read = [in](PopupFigures& f) {
+    return std::fscanf(in, "%lf %lf %lf %lf %lf %lf %lf %lf", &f.RebuildFirst, &f.Rebuild,
+                       &f.RebuildChanged, &f.OpeningFirst, &f.Opening, &f.PopupFirst, &f.Popup,
+                       &f.PopupChanged) == 8;
+  };
+  const bool ok =
+      read(result.Menu) && read(result.Plain) &&
+      std::fscanf(in, "%lf %lf %d %d %d", &result.WorkingSetBefore, &result.WorkingSetAfter,
+                  &result.Openings, &result.Gdi, &result.User) == 5;
+  std::fclose(in);
+  return ok;
+}
+
+// Runs CompareOne in a fresh process of this program.
+bool RunCompareOne(int entries, int openings, Comparison& result) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring resultPath = std::wstring(temp) + L"trelvix-bench-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(entries) + L".txt";
+  DeleteFileW(resultPath.c_str());
+  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kCompareOneOption + L" " +
+                             std::to_wstring(entries) + L" " + std::to_wstring(openings) + L" \"" +
+                             resultPath + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::fflush(stdout);
+  if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const bool ok = ReadComparison(resultPath, result);
+  DeleteFileW(resultPath.c_str());
+  result.Entries = entries;
+  return ok;
+}
+
+void PrintFigures(int entries, const char* what, const PopupFigures& f) {
+  std::printf("%7d %-8s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", entries, what,
+              f.RebuildFirst, f.Rebuild, f.RebuildChanged, f.OpeningFirst, f.Opening, f.PopupFirst,
+              f.Popup, f.PopupChanged);
+}
+
+void PrintRatios(int entries, const PopupFigures& menu, const PopupFigures& plain) {
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("%7d %-8s %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx\n", entries,
+              "ratio", ratio(menu.RebuildFirst, plain.RebuildFirst),
+              ratio(menu.Rebuild, plain.Rebuild), ratio(menu.RebuildChanged, plain.RebuildChanged),
+              ratio(menu.OpeningFirst, plain.OpeningFirst), ratio(menu.Opening, plain.Opening),
+              ratio(menu.PopupFirst, plain.PopupFirst), ratio(menu.Popup, plain.Popup),
+              ratio(menu.PopupChanged, plain.PopupChanged));
+}
+
+// The second table: the menu against a plain popup, one process per size.
+void PrintComparisonTable(const std::vector<int>& sizes) {
+  std::printf(
+      "\nThe menu against a plain popup of the same entries without icons (ms; medians of %d, "
+      "\"1st\" the first right click of a fresh process)\n",
+      kTimedRuns);
+  std::printf("%7s %-8s %9s %9s %9s %9s %9s %9s %9s %9s\n", "entries", "menu", "rebld 1st",
+              "rebuild", "1 changed", "open 1st", "opening", "popup 1st", "popup", "pop 1 chg");
+  std::vector<Comparison> results;
+  const int largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+  for (int entries : sizes) {
+    Comparison result;
+    if (!RunCompareOne(entries, entries == largest ? kWorkingSetOpenings : 0, result)) {
+      std::printf("%7d the measuring process failed\n", entries);
+      continue;
+    }
+    PrintFigures(entries, "Trelvix", result.Menu);
+    PrintFigures(entries, "plain", result.Plain);
+    PrintRatios(entries, result.Menu, result.Plain);
+    std::fflush(stdout);
+    results.push_back(result);
+  }
+  auto find = [&](int entries) -> const Comparison* {
+    for (const Comparison& result : results)
+      if (result.Entries == entries)
+        return &result;
+    return nullptr;
+  };
+  if (const Comparison* hundred = find(100), *thousand = find(1000); hundred && thousand)
+    std::printf("growth from 100 to 1000 entries: Trelvix popup 1st %.1fx, popup %.1fx, popup 1 "
+                "changed %.1fx; "
+                "plain popup 1st %.1fx, popup %.1fx\n",
+                thousand->Menu.PopupFirst / hundred->Menu.PopupFirst,
+                thousand->Menu.Popup / hundred->Menu.Popup,
+                thousand->Menu.PopupChanged / hundred->Menu.PopupChanged,
+                thousand->Plain.PopupFirst / hundred->Plain.PopupFirst,
+                thousand->Plain.Popup / hundred->Plain.Popup);
+  if (const Comparison* last = find(largest); last && last->Openings > 0)
+    std::printf("working set at %d entries: %.2f MiB after the timed popups, %.2f MiB after %d "
+                "more (%+.2f %%); "
+                "GDI %d, USER %d objects\n",
+                largest, last->WorkingSetBefore, last->WorkingSetAfter, last->Openings,
+                (last->WorkingSetAfter / last->WorkingSetBefore - 1) * 100, last->Gdi, last->User);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 5 && std::wstring(argv[1]) == kCompareOneOption)
+    return CompareOne(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
+  const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i)
+    sizes.push_back(std::max(0, _wtoi(argv[i])));
+  if (sizes.empty())
+    sizes = {10, 100, 1000};
+  RegisterTrelvixClasses();
+  TApplication application;
+  application.Initialize();
+  PrintRebuildTable(openings, sizes);
+  PrintComparisonTable(sizes);
   return 0;
 }
