@@ -267,7 +267,7 @@ constexpr int kWorkingSetOpenings = 200;
 std::wstring ProgramToCopy() {
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
-  return std::wstring(system) + L"\notepad.exe";
+  return std::wstring(system) + L"\\notepad.exe";
 }
 
 bool SaveShortcut(const std::wstring& link, const std::wstring& target) {
