@@ -31,8 +31,9 @@
 //
 // The second table sets the menu against the floor: a plain popup menu of the
 // same entries without icons, built from the listing with AppendMenuW and
-// drawn by the platform. Each Desktop size runs in a fresh process of its
-// own, so that "1st" is a first right click. The Desktops mix text
+// drawn by the platform. Each Desktop size runs in three fresh processes of
+// its own, so that "1st" is a first right click; the table gives the medians
+// of the three. The Desktops mix text
 // documents, folders, files of a type without a program, programs and
 // shortcuts to programs and documents (see MakeMixedDesktop). Per size: a row
 // for the menu, one for the floor and one with their ratios:
@@ -206,7 +207,7 @@ void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
       double iconTime = 0;
       builder.IconOf = [&iconTime](const std::wstring& path) {
         const double begin = Now();
-        UniqueHIcon icon = AssociatedIcon(path);
+        UniqueHIcon icon = ShellIcon(path);
         iconTime += Now() - begin;
         return icon;
       };
@@ -263,6 +264,8 @@ namespace {
 constexpr wchar_t kCompareOneOption[] = L"--compare-one";
 // The working set is followed over this many openings of the largest Desktop.
 constexpr int kWorkingSetOpenings = 200;
+// Fresh processes per Desktop size; the figures are their medians.
+constexpr int kProcessRuns = 3;
 
 std::wstring ProgramToCopy() {
   wchar_t system[MAX_PATH] = {};
@@ -608,6 +611,24 @@ bool RunCompareOne(int entries, int openings, Comparison& result) {
   return ok;
 }
 
+// Each figure the median of the runs'; the memory figures those of the last.
+Comparison MedianOf(const std::vector<Comparison>& runs) {
+  Comparison result = runs.back();
+  auto median = [&](auto member, auto figure) {
+    std::vector<double> values;
+    for (const Comparison& run : runs)
+      values.push_back(run.*member.*figure);
+    return Median(values);
+  };
+  for (auto member : {&Comparison::Menu, &Comparison::Plain})
+    for (auto figure :
+         {&PopupFigures::RebuildFirst, &PopupFigures::Rebuild, &PopupFigures::RebuildChanged,
+          &PopupFigures::OpeningFirst, &PopupFigures::Opening, &PopupFigures::PopupFirst,
+          &PopupFigures::Popup, &PopupFigures::PopupChanged})
+      result.*member.*figure = median(member, figure);
+  return result;
+}
+
 void PrintFigures(int entries, const char* what, const PopupFigures& f) {
   std::printf("%7d %-8s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", entries, what,
               f.RebuildFirst, f.Rebuild, f.RebuildChanged, f.OpeningFirst, f.Opening, f.PopupFirst,
@@ -627,19 +648,27 @@ void PrintRatios(int entries, const PopupFigures& menu, const PopupFigures& plai
 // The second table: the menu against a plain popup, one process per size.
 void PrintComparisonTable(const std::vector<int>& sizes) {
   std::printf(
-      "\nThe menu against a plain popup of the same entries without icons (ms; medians of %d, "
-      "\"1st\" the first right click of a fresh process)\n",
-      kTimedRuns);
+      "\nThe menu against a plain popup of the same entries without icons (ms; medians of %d "
+      "runs in each of %d fresh processes, \"1st\" a process's first right click)\n",
+      kTimedRuns, kProcessRuns);
   std::printf("%7s %-8s %9s %9s %9s %9s %9s %9s %9s %9s\n", "entries", "menu", "rebld 1st",
               "rebuild", "1 changed", "open 1st", "opening", "popup 1st", "popup", "pop 1 chg");
   std::vector<Comparison> results;
   const int largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
   for (int entries : sizes) {
-    Comparison result;
-    if (!RunCompareOne(entries, entries == largest ? kWorkingSetOpenings : 0, result)) {
-      std::printf("%7d the measuring process failed\n", entries);
+    std::vector<Comparison> runs;
+    for (int run = 0; run < kProcessRuns; ++run) {
+      Comparison one;
+      // The working set is followed in the last run only.
+      const bool followMemory = entries == largest && run == kProcessRuns - 1;
+      if (RunCompareOne(entries, followMemory ? kWorkingSetOpenings : 0, one))
+        runs.push_back(one);
+    }
+    if (runs.size() != static_cast<size_t>(kProcessRuns)) {
+      std::printf("%7d a measuring process failed\n", entries);
       continue;
     }
+    const Comparison result = MedianOf(runs);
     PrintFigures(entries, "Trelvix", result.Menu);
     PrintFigures(entries, "plain", result.Plain);
     PrintRatios(entries, result.Menu, result.Plain);

@@ -17,10 +17,6 @@ constexpr int kNoImage = -2;
 // Added to a menu row's height when counting the rows that fit on the screen.
 constexpr int kMenuRowGap = 2;
 
-bool IsDotEntry(const wchar_t* name) {
-  return std::wstring_view(name) == L"." || std::wstring_view(name) == L"..";
-}
-
 TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
   auto* item = new TMenuItem(owner);
   item->SetCaption(caption);
@@ -64,11 +60,25 @@ void DesktopMenu::ReadDesktopDirectory() {
   desktopDirectory_ = folder.empty() ? std::wstring() : folder + L"\\";
 }
 
-void DesktopMenu::AddImage(TImageList& images, const std::wstring& path) {
-  // Every entry gets exactly one image, so that tags stay image indexes.
-  if (UniqueHIcon icon = IconOf(path); icon && images.AddIcon(icon.get()) >= 0) return;
-  UniqueHIcon generic = GenericIcon();
-  if (images.AddIcon(generic.get()) < 0) throw Exception(L"Failed to add an image to the list");
+std::vector<std::wstring> DesktopMenu::DesktopFolders() const {
+  std::vector<std::wstring> folders;
+  if (!desktopDirectory_.empty())
+    folders.push_back(desktopDirectory_);
+  const std::wstring shared = SharedDesktop ? SharedDesktop() : std::wstring();
+  if (!shared.empty()) {
+    const std::wstring directory = shared + L"\\";
+    // Listed once when both name the same folder.
+    if (folders.empty() ||
+        CompareStringOrdinal(directory.c_str(), -1, folders[0].c_str(), -1, TRUE) != CSTR_EQUAL)
+      folders.push_back(directory);
+  }
+  return folders;
+}
+
+std::wstring DesktopMenu::EntryFolder(int index) const {
+  if (index < 0 || index >= static_cast<int>(entries_.size()))
+    return {};
+  return entries_[index].Folder;
 }
 
 void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
@@ -85,27 +95,24 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
-  int entryIndex = -1;
+  entries_.clear();
 
   ReadDesktopDirectory();
-  if (!desktopDirectory_.empty()) {
-    WIN32_FIND_DATAW found{};
-    HANDLE first = FindFirstFileW((desktopDirectory_ + L"*.*").c_str(), &found);
-    UniqueFind listing(first == INVALID_HANDLE_VALUE ? nullptr : first);
-    for (bool more = listing != nullptr; more; more = FindNextFileW(listing.get(), &found)) {
-      if (IsDotEntry(found.cFileName)) continue;
-      const std::wstring name = found.cFileName;
-      ++listedItemCount_;
-      ++entryIndex;
-      AddImage(images, desktopDirectory_ + name);
-      auto* item = new TMenuItem(itemOwner);
-      item->SetHint(name);
-      item->SetCaption(DesktopCaption(name));
-      item->SetTag(entryIndex);
-      items.Add(item);
-      item->OnClick = handlers.Entry;
-      if (entryIndex > 0 && entryIndex % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
-    }
+  entries_ = ListDesktopEntries(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
+  // Every entry gets exactly one image, in entry order, so that tags stay
+  // image indexes.
+  images.AddPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
+  for (int entryIndex = 0; entryIndex < static_cast<int>(entries_.size()); ++entryIndex) {
+    const std::wstring& name = entries_[entryIndex].Name;
+    auto* item = new TMenuItem(itemOwner);
+    item->SetHint(name);
+    item->SetCaption(DesktopCaption(name));
+    item->SetTag(entryIndex);
+    items.Add(item);
+    ++listedItemCount_;
+    item->OnClick = handlers.Entry;
+    if (entryIndex > 0 && entryIndex % rowsPerColumn == 0)
+      item->SetBreak(mbBarBreak);
   }
 
   AppendItem(menu, itemOwner, L"-");

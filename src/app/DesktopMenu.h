@@ -1,6 +1,8 @@
 #pragma once
-#include "ui/system/AssociatedIcon.h"
+#include "app/DesktopIcons.h"
+#include "app/SharedDesktop.h"
 #include "ui/core/Events.h"
+#include "ui/system/AssociatedIcon.h"
 
 #include <functional>
 #include <string>
@@ -31,10 +33,13 @@ struct DesktopMenuHandlers {
   TNotifyEvent Exit;    // "Exit"
 };
 
-// The tray menu's launcher for the Desktop folder: each rebuild replaces the
-// menu's items and the image list's images with one item and one icon per
-// Desktop entry, in columns that fit the screen, followed by a separator,
-// "Options" and "Exit".
+// The tray menu's launcher for the Desktop as Explorer shows it: the user's
+// Desktop folder and the shared Desktop merged, in Explorer's order by name,
+// without what Explorer's settings hide. Each rebuild replaces the menu's
+// items and the image list's images with one item and one image per entry, in
+// columns that fit the screen, followed by a separator, "Options" and "Exit".
+// The icons of entries that did not change since the last rebuild are not
+// looked up again (see DesktopIcons).
 class DesktopMenu {
 public:
   // The Shell Folders key below HKEY_CURRENT_USER and its value.
@@ -44,7 +49,11 @@ public:
 
   // Replaceable for tests and benchmarks.
   std::function<int()> RowsPerColumn = &ScreenRowsPerColumn;
-  std::function<UniqueHIcon(const std::wstring& path)> IconOf = &AssociatedIcon;
+  // The icon of an entry (or of the first entry of a type whose files all
+  // show the same icon); a rebuild asks only for what it does not have yet.
+  IconLookup IconOf = &ShellIcon;
+  // The shared Desktop folder, without a trailing ""; empty when there is none.
+  std::function<std::wstring()> SharedDesktop = [] { return SharedDesktopFolder(); };
 
   // Items are created owned by itemOwner. Registry and platform errors are
   // raised and leave the menu as far as the rebuild got. While no Desktop
@@ -53,18 +62,24 @@ public:
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                const DesktopMenuHandlers& handlers);
 
-  // The Desktop folder's path followed by "\", as the last rebuild read it.
+  // The user's Desktop folder's path followed by "\", as the last rebuild read it.
   const std::wstring& DesktopDirectory() const { return desktopDirectory_; }
+  // The folder, followed by "\", of the entry with this index (the tag of
+  // its item) in the last rebuild; empty for no such entry.
+  std::wstring EntryFolder(int index) const;
   // How many items the last rebuild added: entries + 3.
   int ListedItemCount() const { return listedItemCount_; }
 
 private:
   // Keeps the directory read before when the Shell Folders key cannot be opened.
   void ReadDesktopDirectory();
-  void AddImage(TImageList& images, const std::wstring& path);
+  // The folders to list: the user's, then the shared one unless it is the same.
+  std::vector<std::wstring> DesktopFolders() const;
 
   std::wstring desktopDirectory_;
   int listedItemCount_ = 0;
+  std::vector<DesktopEntry> entries_; // of the last rebuild, by entry index
+  DesktopIcons icons_;
 };
 
 // The process's Desktop menu state, kept from the first rebuild to the end of

@@ -29,11 +29,13 @@ void TForm1::PopupMenu1Popup(TObject*) {
 void TForm1::MyPopupHandler(TObject* sender) {
   auto* item = dynamic_cast<TMenuItem*>(sender);
   if (!item) return;
-  // The full path: the shell does not search the directory for a shortcut
+  // The entry opens from its own folder (the user's or the shared Desktop),
+  // by full path: the shell does not search the directory for a shortcut
   // given by bare name, and a name gone from the Desktop since the rebuild
   // must not be found elsewhere on the search path.
-  const std::wstring& directory = TheDesktopMenu().DesktopDirectory();
-  LaunchAndReport(directory + item->Hint(), directory, SW_SHOW);
+  const std::wstring folder = TheDesktopMenu().EntryFolder(item->Tag());
+  if (folder.empty()) return;
+  LaunchAndReport(folder + item->Hint(), folder, SW_SHOW);
 }
 
 void TForm1::AboutShow(TObject*) {

@@ -1,6 +1,8 @@
+#include "app/DesktopMenu.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
-#include "app/DesktopMenu.h"
+#include "ShortcutFile.h"
+#include "TestCanvas.h"
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -8,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +25,8 @@
 namespace trelvix {
 namespace {
 
+using testing::Canvas;
+using testing::SaveShortcut;
 using testing::ScratchDesktop;
 using testing::ScratchRegistry;
 
@@ -44,21 +54,25 @@ UniqueHIcon SolidIcon(COLORREF color) {
 // A colour of its own for every name, far enough apart to tell them apart.
 COLORREF ColorOf(const std::wstring& name) {
   unsigned hash = 2166136261u;
-  for (wchar_t c : name) hash = (hash ^ c) * 16777619u;
+  for (wchar_t c : name)
+    hash = (hash ^ c) * 16777619u;
   return RGB(hash & 0xF0, (hash >> 8) & 0xF0, (hash >> 16) & 0xF0);
 }
 
 // The colour in the middle of an image of the list.
 COLORREF ImageColor(TImageList& images, int index) {
   UniqueHBitmap bitmap;
-  if (!images.GetBitmap(index, bitmap)) return CLR_INVALID;
+  if (!images.GetBitmap(index, bitmap))
+    return CLR_INVALID;
   ScopedGetDC screen(nullptr);
   UniqueHDC dc(CreateCompatibleDC(screen.get()));
   ScopedSelectObject select(dc.get(), bitmap.get());
   return GetPixel(dc.get(), images.Width() / 2, images.Height() / 2);
 }
 
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
+std::wstring FileNameOf(const std::wstring& path) {
+  return path.substr(path.rfind(L'\\') + 1);
+}
 
 struct ItemView {
   std::wstring Caption, Hint;
@@ -75,18 +89,27 @@ protected:
     ASSERT_TRUE(desktop_.Register());
     menu_ = new TPopupMenu(&owner_);
     images_ = new TImageList(&owner_);
+    ASSERT_TRUE(shared_.Ok());
     builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
     builder_.IconOf = [this](const std::wstring& path) {
       iconPaths_.push_back(path);
       return SolidIcon(ColorOf(FileNameOf(path)));
     };
+    // No shared Desktop unless a test gives one.
+    builder_.SharedDesktop = [this] { return sharedFolder_; };
   }
 
   void Rebuild() {
     builder_.Rebuild(*menu_, *images_, &owner_,
-                     {[this](TObject* sender) { clicked_.push_back({L"entry", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"options", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"exit", sender}); }});
+                     {[this](TObject* sender) {
+                        clicked_.push_back({L"entry", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"options", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"exit", sender});
+                      }});
   }
 
   std::vector<ItemView> Items() const {
@@ -101,7 +124,8 @@ protected:
   int EntryCount() const { return menu_->Items()->Count() - 3; }
 
   void AddFiles(int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
   }
 
   // The fixed tail: separator, "Options", "Exit".
@@ -118,7 +142,32 @@ protected:
     TObject* Sender;
   };
 
+  // Explorer's two settings of the (scratch) current user.
+  static void SetHiddenFiles(bool showHidden, bool showProtected) {
+    ASSERT_TRUE(ScratchRegistry::SetDword(HiddenFilesSetting::kKey,
+                                          HiddenFilesSetting::kHiddenValue, showHidden ? 1 : 2));
+    ASSERT_TRUE(ScratchRegistry::SetDword(
+        HiddenFilesSetting::kKey, HiddenFilesSetting::kProtectedValue, showProtected ? 1 : 0));
+  }
+
+  std::vector<std::wstring> Hints() const {
+    std::vector<std::wstring> hints;
+    for (int i = 0; i < EntryCount(); ++i)
+      hints.push_back(Item(i)->Hint());
+    return hints;
+  }
+
+  // One image per entry, each entry tagged with its index, the fixed items last.
+  void ExpectTagsAreImageIndexes() {
+    ASSERT_EQ(images_->Count(), EntryCount());
+    for (int i = 0; i < EntryCount(); ++i)
+      EXPECT_EQ(Item(i)->Tag(), i) << Item(i)->Hint();
+    ExpectFixedItemsAtEnd();
+  }
+
   ScratchDesktop desktop_;
+  ScratchDesktop shared_; // named as the shared Desktop by sharedFolder_
+  std::wstring sharedFolder_;
   TComponent owner_{nullptr};
   TPopupMenu* menu_ = nullptr;
   TImageList* images_ = nullptr;
@@ -130,24 +179,36 @@ protected:
 
 TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"", L""},           {L"abc", L"abc"},         {L"&", L"&&"},
-      {L"a&b", L"a&&b"},    {L"&&", L"&&&&"},         {L"&a&", L"&&a&&"},
-      {L"Tom & Jerry", L"Tom && Jerry"}, {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
+      {L"", L""},
+      {L"abc", L"abc"},
+      {L"&", L"&&"},
+      {L"a&b", L"a&&b"},
+      {L"&&", L"&&&&"},
+      {L"&a&", L"&&a&&"},
+      {L"Tom & Jerry", L"Tom && Jerry"},
+      {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(doubleamp(text), expected) << text;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(doubleamp(text), expected) << text;
 }
 
 TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
   const std::map<std::wstring, std::wstring> captions = {
-      {L"Report.lnk", L"Report"},         {L"Notes.LNK", L"Notes.LNK"},
-      {L"My.lnk.txt", L"My.txt"},         {L"a.lnkb.lnk", L"ab.lnk"},
-      {L"Budget.xls", L"Budget.xls"},     {L"-Draft.txt", L" -Draft.txt"},
-      {L"Tom & Jerry.lnk", L"Tom && Jerry"}, {L".lnk", L""},
+      {L"Report.lnk", L"Report"},
+      {L"Notes.LNK", L"Notes.LNK"},
+      {L"My.lnk.txt", L"My.txt"},
+      {L"a.lnkb.lnk", L"ab.lnk"},
+      {L"Budget.xls", L"Budget.xls"},
+      {L"-Draft.txt", L" -Draft.txt"},
+      {L"Tom & Jerry.lnk", L"Tom && Jerry"},
+      {L".lnk", L""},
   };
   for (const auto& [name, caption] : captions) {
     ASSERT_TRUE(desktop_.AddFile(name)) << name;
     EXPECT_EQ(DesktopCaption(name), caption) << name;
   }
+  // Some platforms take a name that begins with "." for a hidden file.
+  SetHiddenFiles(true, false);
   Rebuild();
   ASSERT_EQ(EntryCount(), static_cast<int>(captions.size()));
   for (int i = 0; i < EntryCount(); ++i) {
@@ -158,7 +219,7 @@ TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
   ExpectFixedItemsAtEnd();
 }
 
-TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowTheListingOrder) {
+TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
   const std::vector<std::wstring> names = {L"Report.lnk", L"Budget.xls", L"Tom & Jerry.lnk",
                                            L"notes.txt", L"Tools"};
   for (const auto& name : names) {
@@ -167,16 +228,9 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowTheListingOrder) {
     else
       ASSERT_TRUE(desktop_.AddFile(name));
   }
-  // The listing's own order is the entries' order.
-  std::vector<std::wstring> listed;
-  WIN32_FIND_DATAW found{};
-  HANDLE listing = FindFirstFileW((desktop_.Directory() + L"*.*").c_str(), &found);
-  ASSERT_NE(listing, INVALID_HANDLE_VALUE);
-  do {
-    if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..")
-      listed.push_back(found.cFileName);
-  } while (FindNextFileW(listing, &found));
-  FindClose(listing);
+  // By name, case ignored, whatever order the file system lists them in.
+  const std::vector<std::wstring> listed = {L"Budget.xls", L"notes.txt", L"Report.lnk",
+                                            L"Tom & Jerry.lnk", L"Tools"};
 
   Rebuild();
   ASSERT_EQ(EntryCount(), static_cast<int>(names.size()));
@@ -196,7 +250,8 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowTheListingOrder) {
   ExpectFixedItemsAtEnd();
 
   // Each item carries the handler meant for it.
-  for (int i = 0; i < menu_->Items()->Count(); ++i) Item(i)->Click();
+  for (int i = 0; i < menu_->Items()->Count(); ++i)
+    Item(i)->Click();
   ASSERT_EQ(clicked_.size(), names.size() + 2); // the separator has none
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(clicked_[i].Handler, L"entry");
@@ -224,7 +279,8 @@ TEST_F(DesktopMenuTest, ColumnBreaksFallOnWholeMultiplesOfTheRowsPerColumn) {
     for (; made < c.Entries; ++made)
       ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(made) + L".txt"));
     for (; made > c.Entries; --made)
-      ASSERT_TRUE(DeleteFileW((desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
+      ASSERT_TRUE(DeleteFileW(
+          (desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
     rowsPerColumn_ = c.Rows;
     Rebuild();
     ASSERT_EQ(EntryCount(), c.Entries);
@@ -244,7 +300,8 @@ TEST_F(DesktopMenuTest, ColumnBreaksFallOnWholeMultiplesOfTheRowsPerColumn) {
       MENUITEMINFOW info{sizeof(info)};
       info.fMask = MIIM_FTYPE;
       ASSERT_TRUE(GetMenuItemInfoW(handle, i, TRUE, &info));
-      if (info.fType & MFT_MENUBARBREAK) platformBreaks.push_back(i);
+      if (info.fType & MFT_MENUBARBREAK)
+        platformBreaks.push_back(i);
     }
     EXPECT_EQ(platformBreaks, c.Breaks);
   }
@@ -273,7 +330,8 @@ TEST_F(DesktopMenuTest, EmptyDesktopGivesTheFixedItemsAndTheNextRebuildRemovesEx
 TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
   HKEY explorer = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
+                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
                           KEY_ALL_ACCESS, &explorer),
             ERROR_SUCCESS);
   UniqueHKey explorerKey(explorer);
@@ -303,14 +361,17 @@ TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
 }
 
 TEST_F(DesktopMenuTest, AbsentDesktopValueOrMissingFolderGivesTheFixedItems) {
-  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop", desktop_.Path() + L"\\gone"));
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop",
+                                         desktop_.Path() + L"\\gone"));
   Rebuild();
   EXPECT_EQ(menu_->Items()->Count(), 3);
   EXPECT_EQ(builder_.ListedItemCount(), 3);
   ExpectFixedItemsAtEnd();
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key),
+      ERROR_SUCCESS);
   UniqueHKey shellFolders(key);
   ASSERT_EQ(RegDeleteValueW(key, L"Desktop"), ERROR_SUCCESS);
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
@@ -330,19 +391,66 @@ TEST_F(DesktopMenuTest, WrongTypeOfDesktopValueAbortsTheRebuild) {
   EXPECT_EQ(Items().size(), 3u);
 }
 
-TEST_F(DesktopMenuTest, HiddenSystemReadOnlyAndFolderEntriesAreListed) {
-  ASSERT_TRUE(desktop_.AddFile(L"hidden.txt", FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_TRUE(desktop_.AddFile(L"system.dat", FILE_ATTRIBUTE_SYSTEM));
+TEST_F(DesktopMenuTest, HiddenAndProtectedEntriesShowAsExplorersSettingsSay) {
+  // Read-only, system-only, extensionless files and folders always show.
   ASSERT_TRUE(desktop_.AddFile(L"readonly.txt", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(desktop_.AddFile(L"system.dat", FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(desktop_.AddFile(L"noext"));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
-  ASSERT_TRUE(desktop_.AddFolder(L"Hidden folder", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(desktop_.AddFile(L"hidden.txt", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(desktop_.AddFolder(L"Secret folder", FILE_ATTRIBUTE_HIDDEN));
+  // Protected operating-system files: hidden and system, like every
+  // Desktop's desktop.ini (the shared Desktop has one too).
+  ASSERT_TRUE(desktop_.AddFile(L"desktop.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(shared_.AddFile(L"desktop.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(shared_.AddFile(L"Shared.txt"));
+  sharedFolder_ = shared_.Path();
+  const std::vector<std::wstring> always = {L"Folder", L"noext", L"readonly.txt", L"Shared.txt",
+                                            L"system.dat"};
+  const std::vector<std::wstring> hidden = {L"Folder",       L"hidden.txt",    L"noext",
+                                            L"readonly.txt", L"Secret folder", L"Shared.txt",
+                                            L"system.dat"};
+  const std::vector<std::wstring> all = {L"desktop.ini",   L"desktop.ini", L"Folder",
+                                         L"hidden.txt",    L"noext",       L"readonly.txt",
+                                         L"Secret folder", L"Shared.txt",  L"system.dat"};
+  struct Case {
+    const wchar_t* Setting;
+    std::optional<DWORD> Hidden, Protected; // none: the value is not stored
+    const std::vector<std::wstring>& Shown;
+  };
+  const Case cases[] = {
+      {L"nothing stored", std::nullopt, std::nullopt, always},
+      {L"hidden items not shown", 2, 0, always},
+      {L"protected files alone", 2, 1, always},
+      {L"hidden items shown", 1, 0, hidden},
+      {L"hidden items and protected files shown", 1, 1, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Setting);
+    // A value not stored is taken away.
+    for (const auto& [value, data] :
+         {std::pair{HiddenFilesSetting::kHiddenValue, c.Hidden},
+          std::pair{HiddenFilesSetting::kProtectedValue, c.Protected}}) {
+      if (data) {
+        ASSERT_TRUE(ScratchRegistry::SetDword(HiddenFilesSetting::kKey, value, *data));
+      } else {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, HiddenFilesSetting::kKey, 0, KEY_ALL_ACCESS, &key) ==
+            ERROR_SUCCESS) {
+          RegDeleteValueW(key, value);
+          RegCloseKey(key);
+        }
+      }
+    }
+    Rebuild();
+    EXPECT_EQ(Hints(), c.Shown);
+    ExpectTagsAreImageIndexes();
+  }
+  // A value of the wrong type counts as not stored.
+  ASSERT_TRUE(
+      ScratchRegistry::SetString(HiddenFilesSetting::kKey, HiddenFilesSetting::kHiddenValue, L"1"));
   Rebuild();
-  std::set<std::wstring> hints;
-  for (int i = 0; i < EntryCount(); ++i) hints.insert(Item(i)->Hint());
-  EXPECT_EQ(hints, (std::set<std::wstring>{L"hidden.txt", L"system.dat", L"readonly.txt", L"noext",
-                                           L"Folder", L"Hidden folder"}));
-  EXPECT_EQ(images_->Count(), 6);
+  EXPECT_EQ(Hints(), always);
 }
 
 TEST_F(DesktopMenuTest, TwoShowingsInARowGiveIdenticalMenus) {
@@ -362,9 +470,11 @@ TEST_F(DesktopMenuTest, TwoShowingsInARowGiveIdenticalMenus) {
 }
 
 TEST_F(DesktopMenuTest, EntryWithoutAnIconStillGetsExactlyOneImage) {
-  for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt", L"d.txt"}) ASSERT_TRUE(desktop_.AddFile(name));
+  // Files of four types, each the first (and only) of its type.
+  for (const wchar_t* name : {L"a.aa", L"b.bb", L"c.cc", L"d.dd"})
+    ASSERT_TRUE(desktop_.AddFile(name));
   builder_.IconOf = [](const std::wstring& path) {
-    return FileNameOf(path) == L"b.txt" ? UniqueHIcon() : SolidIcon(ColorOf(FileNameOf(path)));
+    return FileNameOf(path) == L"b.bb" ? UniqueHIcon() : SolidIcon(ColorOf(FileNameOf(path)));
   };
   Rebuild();
   ASSERT_EQ(EntryCount(), 4);
@@ -372,8 +482,8 @@ TEST_F(DesktopMenuTest, EntryWithoutAnIconStillGetsExactlyOneImage) {
   for (int i = 0; i < EntryCount(); ++i) {
     SCOPED_TRACE(Item(i)->Hint());
     EXPECT_EQ(Item(i)->Tag(), i);
-    if (Item(i)->Hint() == L"b.txt")
-      EXPECT_NE(ImageColor(*images_, i), ColorOf(L"b.txt"));
+    if (Item(i)->Hint() == L"b.bb")
+      EXPECT_NE(ImageColor(*images_, i), ColorOf(L"b.bb"));
     else
       EXPECT_EQ(ImageColor(*images_, i), ColorOf(Item(i)->Hint()));
   }
@@ -382,7 +492,7 @@ TEST_F(DesktopMenuTest, EntryWithoutAnIconStillGetsExactlyOneImage) {
 TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
   // The shell's own lookup: programs, documents with and without a program,
   // shortcuts, folders and names with no extension.
-  builder_.IconOf = &AssociatedIcon;
+  builder_.IconOf = &ShellIcon;
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(),
@@ -393,20 +503,23 @@ TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
   Rebuild();
   EXPECT_EQ(EntryCount(), 6);
   EXPECT_EQ(images_->Count(), 6);
-  for (int i = 0; i < EntryCount(); ++i) EXPECT_EQ(Item(i)->Tag(), i);
+  for (int i = 0; i < EntryCount(); ++i)
+    EXPECT_EQ(Item(i)->Tag(), i);
 }
 
 TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
-  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";     // Αθήνα.txt
-  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk";    // 日本語 & 中文.lnk
+  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";  // Αθήνα.txt
+  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk"; // 日本語 & 中文.lnk
   ASSERT_TRUE(desktop_.AddFile(greek));
   ASSERT_TRUE(desktop_.AddFile(cjk));
   Rebuild();
   std::map<std::wstring, std::wstring> captions;
-  for (int i = 0; i < EntryCount(); ++i) captions[Item(i)->Hint()] = Item(i)->Caption();
+  for (int i = 0; i < EntryCount(); ++i)
+    captions[Item(i)->Hint()] = Item(i)->Caption();
   EXPECT_EQ(captions, (std::map<std::wstring, std::wstring>{
                           {greek, greek}, {cjk, L"\u65e5\u672c\u8a9e && \u4e2d\u6587"}}));
-  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) != iconPaths_.end());
+  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) !=
+              iconPaths_.end());
   // The platform menu shows the true text as well.
   HMENU handle = menu_->Handle();
   std::set<std::wstring> shown;
@@ -416,6 +529,315 @@ TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
     shown.insert(text);
   }
   EXPECT_EQ(shown, (std::set<std::wstring>{greek, L"\u65e5\u672c\u8a9e && \u4e2d\u6587"}));
+}
+
+TEST_F(DesktopMenuTest, BothDesktopsAreMergedInExplorersOrderWhateverTheListingOrder) {
+  struct Entry {
+    std::wstring Name;
+    bool Shared;
+  };
+  // In the order Explorer shows them.
+  const Entry expected[] = {
+      // A leading "-": Explorer sorts "-Draft" as "Draft" (some platforms put
+      // it first of all); either way before all of these.
+      {L"-Draft.txt", false},        {L"file2.txt", true}, // numbers by their value
+      {L"file10.txt", false},        {L"Kiwi.txt", false}, // case ignored
+      {L"lemon.txt", true},          {L"Mango.txt", false},
+      {L"Notes.txt", true}, // names that differ only in case: always in the same order
+      {L"notes.txt", false},         {L"rest.txt", false}, // an accent after the letter it is on
+      {L"resume.txt", true},         {L"r\u00e9sum\u00e9.txt", false},
+      {L"Same.txt", false}, // the same name on both: the user's own first
+      {L"Same.txt", true},           {L"Tom & Jerry.txt", true}, // "&" before letters
+      {L"Tom and Jerry.txt", false},
+  };
+  // Made in another order than the one shown.
+  for (auto entry = std::rbegin(expected); entry != std::rend(expected); ++entry)
+    ASSERT_TRUE((entry->Shared ? shared_ : desktop_).AddFile(entry->Name)) << entry->Name;
+  sharedFolder_ = shared_.Path();
+  Rebuild();
+  ASSERT_EQ(EntryCount(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < EntryCount(); ++i) {
+    SCOPED_TRACE(expected[i].Name);
+    EXPECT_EQ(Item(i)->Hint(), expected[i].Name);
+    EXPECT_EQ(builder_.EntryFolder(i), (expected[i].Shared ? shared_ : desktop_).Directory());
+  }
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(builder_.EntryFolder(EntryCount()), L"");
+  EXPECT_EQ(builder_.EntryFolder(-1), L"");
+}
+
+TEST_F(DesktopMenuTest, AMissingSharedDesktopListsTheUsersAlone) {
+  ASSERT_TRUE(desktop_.AddFile(L"Mine.txt"));
+  ASSERT_TRUE(desktop_.AddFile(L"Both.txt"));
+  ASSERT_TRUE(shared_.AddFile(L"Theirs.txt"));
+  ASSERT_TRUE(shared_.AddFile(L"Both.txt"));
+  const std::vector<std::wstring> merged = {L"Both.txt", L"Both.txt", L"Mine.txt", L"Theirs.txt"};
+  const std::vector<std::wstring> mine = {L"Both.txt", L"Mine.txt"};
+  struct Case {
+    const wchar_t* What;
+    std::wstring Shared;
+    const std::vector<std::wstring>& Listed;
+  };
+  const Case cases[] = {
+      {L"both Desktops", shared_.Path(), merged},
+      {L"no shared Desktop", L"", mine},
+      {L"a shared Desktop that is not there", shared_.Path() + L"\\gone", mine},
+      {L"the user's folder named twice", desktop_.Path(), mine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    sharedFolder_ = c.Shared;
+    Rebuild();
+    EXPECT_EQ(Hints(), c.Listed);
+    ExpectTagsAreImageIndexes();
+  }
+  // Without a user's Desktop folder the shared one still shows.
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop",
+                                         desktop_.Path() + L"\\gone"));
+  sharedFolder_ = shared_.Path();
+  Rebuild();
+  EXPECT_EQ(Hints(), (std::vector<std::wstring>{L"Both.txt", L"Theirs.txt"}));
+  EXPECT_EQ(builder_.EntryFolder(0), shared_.Directory());
+}
+
+// A new last-write time for a file.
+bool Touch(const std::wstring& path, ULONGLONG secondsLater) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+  time.QuadPart += secondsLater * 10000000;
+  now = {time.LowPart, time.HighPart};
+  const bool ok = SetFileTime(file, nullptr, nullptr, &now) != FALSE;
+  CloseHandle(file);
+  return ok;
+}
+
+std::wstring LastWriteOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+    return L"gone";
+  return std::to_wstring(data.ftLastWriteTime.dwHighDateTime) + L"." +
+         std::to_wstring(data.ftLastWriteTime.dwLowDateTime);
+}
+
+TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurrentIcon) {
+  // The stand-in icon tells the file's name and last-write time apart.
+  builder_.IconOf = [this](const std::wstring& path) {
+    iconPaths_.push_back(path);
+    return SolidIcon(ColorOf(FileNameOf(path) + LastWriteOf(path)));
+  };
+  auto iconOfNow = [](const std::wstring& path) {
+    return ColorOf(FileNameOf(path) + LastWriteOf(path));
+  };
+  for (const wchar_t* name :
+       {L"a.txt", L"b.txt", L"c.txt", L"Tool 1.exe", L"Tool 2.exe", L"Broken.lnk"})
+    ASSERT_TRUE(desktop_.AddFile(name));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder 1"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder 2"));
+  const std::wstring dir = desktop_.Directory();
+  // Each image: a program's own icon, else its type's (the first file's).
+  auto expectImages = [&](const std::wstring& firstText, const std::wstring& firstFolder) {
+    ExpectTagsAreImageIndexes();
+    for (int i = 0; i < EntryCount(); ++i) {
+      const std::wstring name = Item(i)->Hint();
+      SCOPED_TRACE(name);
+      const std::wstring own = name.ends_with(L".txt")       ? firstText
+                               : name.starts_with(L"Folder") ? firstFolder
+                                                             : dir + name;
+      EXPECT_EQ(ImageColor(*images_, i), iconOfNow(own));
+    }
+  };
+  struct Step {
+    const wchar_t* What;
+    std::function<bool()> Change;
+    std::vector<std::wstring> LookedUp;
+  };
+  const Step steps[] = {
+      {L"the first rebuild: each type once, each program and shortcut",
+       [] { return true; },
+       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Folder 1", dir + L"Tool 1.exe",
+        dir + L"Tool 2.exe"}},
+      {L"nothing changed", [] { return true; }, {}},
+      {L"a document changed and one added: its type is known",
+       [&] { return Touch(dir + L"b.txt", 5) && desktop_.AddFile(L"d.txt"); },
+       {}},
+      {L"a program changed: new last-write time, same name",
+       [&] { return Touch(dir + L"Tool 1.exe", 10); },
+       {dir + L"Tool 1.exe"}},
+      {L"a program renamed",
+       [&] {
+         return MoveFileW((dir + L"Tool 2.exe").c_str(), (dir + L"Tool 3.exe").c_str()) != FALSE;
+       },
+       {dir + L"Tool 3.exe"}},
+      {L"a program removed",
+       [&] { return DeleteFileW((dir + L"Tool 1.exe").c_str()) != FALSE; },
+       {}},
+      {L"a new type", [&] { return desktop_.AddFile(L"e.newkind"); }, {dir + L"e.newkind"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    ASSERT_TRUE(step.Change());
+    iconPaths_.clear();
+    Rebuild();
+    EXPECT_EQ(iconPaths_, step.LookedUp);
+    // The types keep the icons looked up first, for a.txt and Folder 1.
+    expectImages(dir + L"a.txt", dir + L"Folder 1");
+  }
+  EXPECT_EQ(Hints(),
+            (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Broken.lnk", L"c.txt", L"d.txt",
+                                       L"e.newkind", L"Folder 1", L"Folder 2", L"Tool 3.exe"}));
+  // Everything gone: the fixed items alone, no image left.
+  for (const std::wstring& name : Hints())
+    ScratchDesktop::RemoveTree(dir + name);
+  Rebuild();
+  EXPECT_EQ(EntryCount(), 0);
+  EXPECT_EQ(images_->Count(), 0);
+  ExpectFixedItemsAtEnd();
+}
+
+// A file type described in HKEY_CLASSES_ROOT for the life of the object.
+class ScratchFileType {
+public:
+  ScratchFileType(const std::wstring& name, const std::wstring& defaultIcon, bool iconHandler)
+      : type_(L".trelvix-" + name + L"-" + std::to_wstring(GetCurrentProcessId())),
+        program_(L"Trelvix.Test." + name + L"." + std::to_wstring(GetCurrentProcessId())) {
+    ok_ = Set(type_, L"", program_) && (defaultIcon.empty() || SetDefaultIcon(defaultIcon)) &&
+          (!iconHandler || Set(program_ + L"\\ShellEx\\IconHandler", L"",
+                               L"{00000000-0000-0000-0000-000000000001}"));
+  }
+  ~ScratchFileType() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, type_.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, program_.c_str());
+  }
+  bool Ok() const { return ok_; }
+  const std::wstring& Type() const { return type_; }
+  bool SetDefaultIcon(const std::wstring& icon) const {
+    return Set(program_ + L"\\DefaultIcon", L"", icon);
+  }
+
+private:
+  static bool Set(const std::wstring& key, const std::wstring& name, const std::wstring& text) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &handle, nullptr) != ERROR_SUCCESS)
+      return false;
+    const LSTATUS status =
+        RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS;
+  }
+  std::wstring type_, program_;
+  bool ok_ = false;
+};
+
+TEST_F(DesktopMenuTest, ATypeShowsOneIconUnlessItsDescriptionNamesEachFile) {
+  const ScratchFileType perFile(L"own", L"%1", false);
+  const ScratchFileType handled(L"handled", L"", true);
+  const ScratchFileType shared(L"shared", L"shell32.dll,3", false);
+  ASSERT_TRUE(perFile.Ok() && handled.Ok() && shared.Ok());
+  for (const ScratchFileType* type : {&perFile, &handled, &shared})
+    for (const wchar_t* name : {L"one", L"two"})
+      ASSERT_TRUE(desktop_.AddFile(name + type->Type()));
+  const std::wstring dir = desktop_.Directory();
+  Rebuild();
+  ExpectTagsAreImageIndexes();
+  std::sort(iconPaths_.begin(), iconPaths_.end());
+  std::vector<std::wstring> expected = {
+      dir + L"one" + perFile.Type(), dir + L"two" + perFile.Type(), dir + L"one" + handled.Type(),
+      dir + L"two" + handled.Type(), dir + L"one" + shared.Type()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(iconPaths_, expected);
+
+  // A new description of the type (another program installed, say): looked up again.
+  iconPaths_.clear();
+  Rebuild();
+  EXPECT_TRUE(iconPaths_.empty());
+  ASSERT_TRUE(shared.SetDefaultIcon(L"shell32.dll,4"));
+  Rebuild();
+  EXPECT_EQ(iconPaths_, (std::vector<std::wstring>{dir + L"one" + shared.Type()}));
+}
+
+// The picture the list shows for an image, on a given background.
+void DrawImage(TImageList& images, int index, Canvas& canvas) {
+  images.Draw(canvas.dc.get(), 0, 0, index);
+}
+void DrawIcon(HICON icon, Canvas& canvas) {
+  DrawIconEx(canvas.dc.get(), 0, 0, icon, canvas.Width, canvas.Height, 0, nullptr, DI_NORMAL);
+}
+
+TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
+  builder_ = DesktopMenu(); // the shell's own lookups
+  builder_.SharedDesktop = [] { return std::wstring(); };
+  ScratchDesktop elsewhere;
+  ASSERT_TRUE(elsewhere.Ok());
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring editor = elsewhere.Directory() + L"Editor.exe";
+  ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(), editor.c_str(), TRUE));
+  ASSERT_TRUE(CopyFileW(editor.c_str(), (desktop_.Directory() + L"Editor.exe").c_str(), TRUE));
+  ASSERT_TRUE(desktop_.AddFile(L"Notes.txt", FILE_ATTRIBUTE_NORMAL, "notes"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ASSERT_TRUE(desktop_.AddFile(L"Empty program.exe")); // no icon of its own
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"Link to editor.lnk", editor));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"Link to notes.lnk",
+                           desktop_.Directory() + L"Notes.txt"));
+  Rebuild();
+  ASSERT_EQ(Hints(),
+            (std::vector<std::wstring>{L"Editor.exe", L"Empty program.exe", L"Folder",
+                                       L"Link to editor.lnk", L"Link to notes.lnk", L"Notes.txt"}));
+  ExpectTagsAreImageIndexes();
+  const COLORREF background = RGB(0, 128, 128);
+  auto imageOf = [&](int index) {
+    auto canvas = std::make_unique<Canvas>(16, 16, background);
+    DrawImage(*images_, index, *canvas);
+    return canvas;
+  };
+  // A document, a folder and a program without an icon show what the shell's
+  // file information gives for them.
+  for (int index : {5, 2, 1}) {
+    SCOPED_TRACE(Item(index)->Hint());
+    SHFILEINFOW info{};
+    ASSERT_TRUE(SHGetFileInfoW((desktop_.Directory() + Item(index)->Hint()).c_str(), 0, &info,
+                               sizeof(info), SHGFI_ICON | SHGFI_SMALLICON));
+    UniqueHIcon icon(info.hIcon);
+    Canvas expected(16, 16, background);
+    DrawIcon(icon.get(), expected);
+    EXPECT_LE(imageOf(index)->LargestDifference(expected), 3);
+  }
+  // A shortcut shows its target's icon: the program's own, the document's.
+  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(0)), 3);
+  EXPECT_LE(imageOf(4)->LargestDifference(*imageOf(5)), 3);
+  // and those differ: the program has an icon of its own.
+  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(1)), 3);
+  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(5)), 3);
+}
+
+TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
+  builder_.IconOf = [this](const std::wstring& path) {
+    iconPaths_.push_back(path);
+    return SolidIcon(ColorOf(FileNameOf(path)));
+  };
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+  ASSERT_TRUE(desktop_.AddFile(L"Target.txt"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"Named.lnk",
+                           desktop_.Directory() + L"Target.txt", notepad, 0));
+  Rebuild();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Named.lnk", L"Target.txt"}));
+  // The named icon is the program's, not looked up through the shell.
+  UniqueHIcon named = IconAt(notepad, 0);
+  ASSERT_NE(named, nullptr);
+  Canvas expected(16, 16, RGB(255, 255, 255)), actual(16, 16, RGB(255, 255, 255));
+  DrawIcon(named.get(), expected);
+  DrawImage(*images_, 0, actual);
+  EXPECT_LE(actual.LargestDifference(expected), 3);
+  EXPECT_EQ(iconPaths_, (std::vector<std::wstring>{desktop_.Directory() + L"Target.txt"}));
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {

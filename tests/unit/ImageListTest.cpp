@@ -1,12 +1,20 @@
+#include "ui/graphics/ImageList.h"
+#include "TestCanvas.h"
 #include "app/ClassList.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/FormReader.h"
-#include "ui/graphics/ImageList.h"
+#include "ui/graphics/IconRenderer.h"
+
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace trelvix {
 namespace {
+
+using testing::Canvas;
 
 // A 32 x 32 icon: the left half red, the right half blue; the top-left
 // quarter transparent.
@@ -35,23 +43,26 @@ UniqueHIcon TwoColourIcon() {
   return UniqueHIcon(CreateIconIndirect(&info));
 }
 
-// A memory picture filled with one colour, to draw on.
-struct Canvas {
-  explicit Canvas(int width, int height, COLORREF fill) {
-    ScopedGetDC screen(nullptr);
-    dc.reset(CreateCompatibleDC(screen.get()));
-    bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));
-    previous = SelectObject(dc.get(), bitmap.get());
-    RECT all{0, 0, width, height};
-    UniqueHBrush brush(CreateSolidBrush(fill));
-    FillRect(dc.get(), &all, brush.get());
-  }
-  ~Canvas() { SelectObject(dc.get(), previous); }
-  COLORREF At(int x, int y) const { return GetPixel(dc.get(), x, y); }
-  UniqueHDC dc;
-  UniqueHBitmap bitmap;
-  HGDIOBJ previous = nullptr;
-};
+// A 16 x 16 icon with an alpha channel: opacity grows from left to right,
+// the colour changes from top to bottom.
+UniqueHIcon AlphaIcon() {
+  const int size = 16;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(info.bmiHeader), size, -size, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  UniqueHBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  UniqueHBitmap mask(CreateBitmap(size, size, 1, 1, nullptr));
+  auto* pixels = static_cast<DWORD*>(bits);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const DWORD alpha = x * 17;
+      const DWORD red = 255 - y * 16, blue = y * 16;
+      // Icons keep their colours multiplied by their alpha.
+      pixels[y * size + x] = alpha << 24 | (red * alpha / 255) << 16 | (blue * alpha / 255);
+    }
+  ICONINFO icon{TRUE, 0, 0, mask.get(), picture.get()};
+  return UniqueHIcon(CreateIconIndirect(&icon));
+}
 
 TEST(ImageList, HoldsSixteenBySixteenImagesUntilToldOtherwise) {
   TImageList images(nullptr);
@@ -86,6 +97,65 @@ TEST(ImageList, KeepsItsOwnScaledCopyOfEachIcon) {
   images.Clear();
   EXPECT_EQ(images.Count(), 0);
   EXPECT_EQ(images.AddIcon(TwoColourIcon().get()), 0);
+}
+
+TEST(ImageList, PicturesAddedInAStripDrawLikeTheIconsAddedOneByOne) {
+  // A masked icon scaled from 32 pixels (in blocks, which every way of
+  // scaling keeps alike), an icon with an alpha channel, and one of the
+  // shell's small icons.
+  std::vector<UniqueHIcon> icons;
+  icons.push_back(TwoColourIcon());
+  icons.push_back(AlphaIcon());
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  SHFILEINFOW file{};
+  SHGetFileInfoW(system, 0, &file, sizeof(file), SHGFI_ICON | SHGFI_SMALLICON);
+  icons.push_back(UniqueHIcon(file.hIcon));
+  TImageList oneByOne(nullptr), strip(nullptr);
+  IconRenderer renderer(16, 16);
+  std::vector<IconPicture> pictures;
+  for (const UniqueHIcon& icon : icons) {
+    ASSERT_NE(icon, nullptr);
+    ASSERT_GE(oneByOne.AddIcon(icon.get()), 0);
+    pictures.push_back(renderer.Render(icon.get()));
+  }
+  std::vector<const IconPicture*> added;
+  for (const IconPicture& picture : pictures)
+    added.push_back(&picture);
+  strip.AddPictures(added);
+  ASSERT_EQ(strip.Count(), static_cast<int>(icons.size()));
+
+  for (COLORREF background : {RGB(0, 255, 0), RGB(255, 255, 255), RGB(40, 40, 120)})
+    for (int index = 0; index < strip.Count(); ++index) {
+      SCOPED_TRACE(::testing::Message() << "image " << index << " on " << std::hex << background);
+      Canvas expected(16, 16, background), actual(16, 16, background);
+      oneByOne.Draw(expected.dc.get(), 0, 0, index);
+      strip.Draw(actual.dc.get(), 0, 0, index);
+      EXPECT_LE(actual.LargestDifference(expected), 3); // rounding of the alpha
+    }
+}
+
+TEST(ImageList, PicturesBeyondOneStripKeepTheirOrder) {
+  TImageList images(nullptr);
+  std::vector<IconPicture> pictures;
+  const int count = 1030; // more than one strip
+  for (int i = 0; i < count; ++i)
+    pictures.emplace_back(16, 16,
+                          std::vector<std::uint32_t>(256, 0xFF000000u | (i % 251) << 8 | i / 251));
+  std::vector<const IconPicture*> added;
+  for (const IconPicture& picture : pictures)
+    added.push_back(&picture);
+  images.AddPictures(added);
+  ASSERT_EQ(images.Count(), count);
+  for (int index : {0, 1, 1023, 1024, 1029}) {
+    Canvas canvas(16, 16, RGB(255, 255, 255));
+    images.Draw(canvas.dc.get(), 0, 0, index);
+    EXPECT_EQ(canvas.At(8, 8), RGB(0, index % 251, index / 251)) << index;
+  }
+  // A picture of another size is refused and nothing is added.
+  IconPicture large(32, 32, std::vector<std::uint32_t>(1024, 0xFFFFFFFFu));
+  EXPECT_THROW(images.AddPictures({&pictures[0], &large}), Exception);
+  EXPECT_EQ(images.Count(), count);
 }
 
 TEST(ImageList, DisabledImagesAreDrawnEmbossedNotInTheirColours) {

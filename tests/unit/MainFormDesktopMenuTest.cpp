@@ -51,12 +51,14 @@ protected:
 
   TMenuItem* ItemWithHint(const std::wstring& hint) const {
     for (int i = 0; i < menu_->Items()->Count(); ++i)
-      if (menu_->Items()->Items(i)->Hint() == hint) return menu_->Items()->Items(i);
+      if (menu_->Items()->Items(i)->Hint() == hint)
+        return menu_->Items()->Items(i);
     return nullptr;
   }
   TMenuItem* ItemWithCaption(const std::wstring& caption) const {
     for (int i = 0; i < menu_->Items()->Count(); ++i)
-      if (menu_->Items()->Items(i)->Caption() == caption) return menu_->Items()->Items(i);
+      if (menu_->Items()->Items(i)->Caption() == caption)
+        return menu_->Items()->Items(i);
     return nullptr;
   }
 
@@ -86,7 +88,8 @@ TEST_F(MainFormDesktopMenuTest, ChoosingAnEntryOpensItsFullPathInTheDesktopDirec
   for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")})
     ASSERT_TRUE(name == L"My Folder" ? desktop_.AddFolder(name) : desktop_.AddFile(name));
   form_.PopupMenu1Popup(menu_);
-  for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")}) {
+  for (const std::wstring& name :
+       {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")}) {
     SCOPED_TRACE(name);
     TMenuItem* item = ItemWithHint(name);
     ASSERT_NE(item, nullptr);
@@ -100,6 +103,37 @@ TEST_F(MainFormDesktopMenuTest, ChoosingAnEntryOpensItsFullPathInTheDesktopDirec
     EXPECT_EQ(calls_[0].Directory, desktop_.Directory());
     EXPECT_EQ(calls_[0].Show, SW_SHOW);
     EXPECT_EQ(item->Hint(), name); // the hint stays the bare name
+  }
+}
+
+TEST_F(MainFormDesktopMenuTest, EachEntryOfTheMergedDesktopsOpensFromItsOwnFolder) {
+  ScratchDesktop shared;
+  ASSERT_TRUE(shared.Ok());
+  ASSERT_TRUE(desktop_.AddFile(L"Mine.txt"));
+  ASSERT_TRUE(desktop_.AddFile(L"Both.txt"));
+  ASSERT_TRUE(shared.AddFile(L"Both.txt"));
+  ASSERT_TRUE(shared.AddFile(L"Theirs.lnk"));
+  DesktopMenu& desktopMenu = TheDesktopMenu();
+  const auto savedShared = desktopMenu.SharedDesktop;
+  desktopMenu.SharedDesktop = [&] { return shared.Path(); };
+  form_.PopupMenu1Popup(menu_);
+  desktopMenu.SharedDesktop = savedShared;
+  ASSERT_EQ(menu_->Items()->Count(), 4 + 3);
+  const std::wstring expected[][2] = {{L"Both.txt", desktop_.Directory()},
+                                      {L"Both.txt", shared.Directory()},
+                                      {L"Mine.txt", desktop_.Directory()},
+                                      {L"Theirs.lnk", shared.Directory()}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& [name, folder] = expected[i];
+    SCOPED_TRACE(name + L" in " + folder);
+    TMenuItem* item = menu_->Items()->Items(i);
+    EXPECT_EQ(item->Hint(), name);
+    calls_.clear();
+    item->Click();
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].File, folder + name);
+    EXPECT_EQ(calls_[0].Directory, folder);
+    EXPECT_EQ(calls_[0].Show, SW_SHOW);
   }
 }
 
@@ -123,7 +157,9 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   Options = saved;
 }
 
-BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
+BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) {
+  return TRUE;
+}
 
 TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupRebuilds) {
   ScratchRegistry registry;
@@ -137,8 +173,10 @@ TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupR
     TComponentPtr<TForm1> form(new TForm1(nullptr));
     ReadFormResource(*form, L"TForm1");
     std::vector<std::wstring> names;
-    for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      names.push_back(form->Components(i)->Name());
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
     auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
     auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
     ASSERT_NE(images, nullptr);

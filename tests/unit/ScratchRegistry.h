@@ -1,8 +1,8 @@
 #pragma once
-// HKEY_CURRENT_USER sent to an empty scratch key for the life of an object, so
-// that tests read and write the registry without touching the user's own
-// settings. Use ScratchRegistry directly, or derive a fixture from
-// ScratchRegistryTest.
+// HKEY_CURRENT_USER (or another predefined key, such as HKEY_LOCAL_MACHINE)
+// sent to an empty scratch key for the life of an object, so that tests read
+// and write the registry without touching the user's own settings. Use
+// ScratchRegistry directly, or derive a fixture from ScratchRegistryTest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,17 +15,18 @@ namespace trelvix::testing {
 
 class ScratchRegistry {
 public:
-  ScratchRegistry() {
+  explicit ScratchRegistry(HKEY redirected = HKEY_CURRENT_USER) : redirected_(redirected) {
     static int serial = 0;
     path_ = std::wstring(kParent) + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(++serial);
     LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr,
                                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    if (status == ERROR_SUCCESS) status = RegOverridePredefKey(HKEY_CURRENT_USER, key_);
+    if (status == ERROR_SUCCESS)
+      status = RegOverridePredefKey(redirected_, key_);
     ok_ = status == ERROR_SUCCESS;
   }
   ~ScratchRegistry() {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegOverridePredefKey(redirected_, nullptr);
     if (key_) {
       RegDeleteTreeW(key_, nullptr);
       RegCloseKey(key_);
@@ -38,7 +39,7 @@ public:
 
   // False when the redirection could not be set up; tests must not go on then.
   bool Ok() const { return ok_; }
-  // The scratch key itself (what HKEY_CURRENT_USER now stands for).
+  // The scratch key itself (what the redirected key now stands for).
   HKEY Key() const { return key_; }
 
   // Stores raw data of any type below the redirected HKEY_CURRENT_USER,
@@ -96,6 +97,7 @@ public:
 
 private:
   static constexpr wchar_t kParent[] = L"Software\\Trelvix-UnitTests";
+  HKEY redirected_;
   std::wstring path_;
   HKEY key_ = nullptr;
   bool ok_ = false;

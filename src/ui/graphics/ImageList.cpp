@@ -2,6 +2,10 @@
 
 #include "ui/core/Exception.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/IconPicture.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace trelvix {
 
@@ -9,6 +13,9 @@ namespace {
 
 // Images grow the list by this many slots at a time.
 constexpr int kGrowBy = 4;
+// Pictures per strip handed to the platform: keeps a strip's width well
+// inside what every bitmap operation takes.
+constexpr size_t kPicturesPerStrip = 1024;
 
 void InitImageLists() {
   static const bool done = [] {
@@ -50,6 +57,40 @@ void TImageList::Clear() {
 int TImageList::AddIcon(HICON icon) {
   if (!icon) return -1;
   return ImageList_ReplaceIcon(Handle(), -1, icon);
+}
+
+void TImageList::AddPictures(const std::vector<const IconPicture*>& pictures) {
+  for (const IconPicture* picture : pictures)
+    if (!picture || picture->Width() != width_ || picture->Height() != height_)
+      throw Exception(L"Invalid picture size");
+  for (size_t first = 0; first < pictures.size(); first += kPicturesPerStrip) {
+    const size_t count = std::min(kPicturesPerStrip, pictures.size() - first);
+    const int stripWidth = static_cast<int>(count) * width_;
+    std::uint32_t* colours = nullptr;
+    UniqueHBitmap image = CreatePictureBitmap(stripWidth, height_, colours);
+    // The mask: a set bit is transparent; rows are whole 16-bit words.
+    const int maskStride = (stripWidth + 15) / 16 * 2;
+    std::vector<BYTE> maskBits(static_cast<size_t>(maskStride) * height_, 0);
+    for (size_t i = 0; i < count; ++i) {
+      const std::vector<std::uint32_t>& pixels = pictures[first + i]->Pixels();
+      const int left = static_cast<int>(i) * width_;
+      for (int y = 0; y < height_; ++y) {
+        const std::uint32_t* row = pixels.data() + static_cast<size_t>(y) * width_;
+        std::memcpy(colours + static_cast<size_t>(y) * stripWidth + left, row,
+                    width_ * sizeof(*row));
+        for (int x = 0; x < width_; ++x)
+          if ((row[x] >> 24) == 0)
+            maskBits[static_cast<size_t>(y) * maskStride + (left + x) / 8] |=
+                0x80 >> ((left + x) % 8);
+      }
+    }
+    UniqueHBitmap mask(CreateBitmap(stripWidth, height_, 1, 1, maskBits.data()));
+    if (!mask)
+      throw Exception(L"Out of system resources");
+    GdiFlush();
+    if (ImageList_Add(Handle(), image.get(), mask.get()) < 0)
+      throw Exception(L"Failed to add an image to the list");
+  }
 }
 
 void TImageList::Draw(HDC dc, int x, int y, int index, bool enabled) {

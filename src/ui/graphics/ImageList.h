@@ -4,7 +4,11 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 namespace trelvix {
+
+class IconPicture;
 
 using UniqueHImageList = UniqueHandle<HIMAGELIST, &ImageList_Destroy>;
 
@@ -31,6 +35,9 @@ public:
   // Appends a copy of icon, scaled to the list's size. Returns its index, or
   // -1 when the platform refused it (the list is then unchanged).
   int AddIcon(HICON icon);
+  // Appends the pictures in their order, a strip of many in one platform
+  // call. Each must have the list's size. Raises when the platform refuses.
+  void AddPictures(const std::vector<const IconPicture*>& pictures);
 
   // Draws the image with its mask at x, y; a disabled image is drawn
   // embossed, as the platform draws disabled pictures.

@@ -16,6 +16,25 @@ UniqueHIcon AssociatedIcon(const std::wstring& path) {
   return UniqueHIcon(ExtractAssociatedIconW(GetModuleHandleW(nullptr), buffer.data(), &index));
 }
 
+UniqueHIcon ShellFileIcon(const std::wstring& path) {
+  SHFILEINFOW info{};
+  if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON))
+    return UniqueHIcon();
+  return UniqueHIcon(info.hIcon);
+}
+
+UniqueHIcon ShellIcon(const std::wstring& path) {
+  if (UniqueHIcon icon = AssociatedIcon(path))
+    return icon;
+  return ShellFileIcon(path);
+}
+
+UniqueHIcon IconAt(const std::wstring& file, int index) {
+  HICON small = nullptr; // left null when the file has no icon there
+  ExtractIconExW(file.c_str(), index, nullptr, &small, 1);
+  return UniqueHIcon(small);
+}
+
 UniqueHIcon GenericIcon() { return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION))); }
 
 } // namespace trelvix

@@ -10,6 +10,19 @@ namespace trelvix {
 // none to give.
 UniqueHIcon AssociatedIcon(const std::wstring& path);
 
+// The small icon that the shell's file information gives for a file, folder
+// or shortcut (the one Explorer shows); null when it has none.
+UniqueHIcon ShellFileIcon(const std::wstring& path);
+
+// The icon to show for a file, folder or shortcut: the associated icon, or
+// the shell's file icon where there is no associated one (some platforms give
+// none for documents, folders and programs without an icon of their own).
+UniqueHIcon ShellIcon(const std::wstring& path);
+
+// The small icon at index in an icon file, program or library (a negative
+// index is a resource identifier); null when the file has none there.
+UniqueHIcon IconAt(const std::wstring& file, int index);
+
 // A copy of the platform's generic program icon, for entries the shell has no
 // icon for.
 UniqueHIcon GenericIcon();

@@ -81,4 +81,17 @@ bool TRegistry::ValueExists(const std::wstring& name) const {
          ERROR_SUCCESS;
 }
 
+std::wstring ReadRegistryText(HKEY root, const std::wstring& path, const std::wstring& name) {
+  TRegistry registry;
+  registry.SetRootKey(root);
+  registry.SetAccess(KEY_READ);
+  if (!registry.OpenKey(path, false))
+    return {};
+  try {
+    return registry.ReadString(name);
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 } // namespace trelvix

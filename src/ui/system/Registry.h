@@ -45,4 +45,9 @@ private:
   UniqueHKey current_;
 };
 
+// The text of a string value below root, read-only; empty when the key or the
+// value is missing, or the value is no string or cannot be read. For settings
+// of other programs, whose absence or damage must not stop this one.
+std::wstring ReadRegistryText(HKEY root, const std::wstring& path, const std::wstring& name);
+
 } // namespace trelvix

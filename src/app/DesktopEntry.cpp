@@ -1,0 +1,55 @@
+#include "app/DesktopEntry.h"
+
+#include "ui/core/Handles.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace trelvix {
+
+namespace {
+
+bool IsDotEntry(std::wstring_view name) {
+  return name == L"." || name == L"..";
+}
+
+ULONGLONG Combined(DWORD high, DWORD low) {
+  return static_cast<ULONGLONG>(high) << 32 | low;
+}
+
+} // namespace
+
+bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
+  if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
+    return byName < 0;
+  if (const int exact = a.Name.compare(b.Name); exact != 0)
+    return exact < 0;
+  return a.Source < b.Source;
+}
+
+std::vector<DesktopEntry> ListDesktopEntries(const std::vector<std::wstring>& folders,
+                                             const HiddenFilesSetting& setting) {
+  std::vector<DesktopEntry> entries;
+  for (size_t source = 0; source < folders.size(); ++source) {
+    const std::wstring& folder = folders[source];
+    WIN32_FIND_DATAW found{};
+    HANDLE first = FindFirstFileW((folder + L"*.*").c_str(), &found);
+    UniqueFind listing(first == INVALID_HANDLE_VALUE ? nullptr : first);
+    for (bool more = listing != nullptr; more; more = FindNextFileW(listing.get(), &found)) {
+      if (IsDotEntry(found.cFileName) || !setting.Shows(found.dwFileAttributes))
+        continue;
+      entries.push_back(
+          {folder, found.cFileName, found.dwFileAttributes,
+           Combined(found.nFileSizeHigh, found.nFileSizeLow),
+           Combined(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
+           static_cast<int>(source)});
+    }
+  }
+  // The file system lists in an order of its own (some in none at all).
+  std::sort(entries.begin(), entries.end(), &DesktopOrder);
+  return entries;
+}
+
+} // namespace trelvix

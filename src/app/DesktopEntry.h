@@ -1,0 +1,33 @@
+#pragma once
+#include "app/HiddenFilesSetting.h"
+
+#include <string>
+#include <vector>
+
+namespace trelvix {
+
+// One file or folder of a Desktop folder, as the directory listing gave it.
+struct DesktopEntry {
+  std::wstring Folder; // the folder it lies in, followed by "\"
+  std::wstring Name;   // the name as listed, extension included
+  DWORD Attributes = 0;
+  ULONGLONG Size = 0;
+  ULONGLONG LastWrite = 0; // the last-write time in 100 ns units
+  int Source = 0;          // the index of its folder in the list that was listed
+
+  std::wstring Path() const { return Folder + Name; }
+  bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+};
+
+// Whether a comes before b on the menu: by name as Explorer sorts names
+// (numbers by their value, case ignored), names that only differ in case in
+// a fixed order, and for the same name the earlier folder first.
+bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b);
+
+// The entries of the given folders (each followed by "\"; a missing one gives
+// none), without "." and ".." and without what Explorer hides by setting, in
+// the order of DesktopOrder.
+std::vector<DesktopEntry> ListDesktopEntries(const std::vector<std::wstring>& folders,
+                                             const HiddenFilesSetting& setting);
+
+} // namespace trelvix

@@ -1,0 +1,50 @@
+#include "ui/system/ShellLink.h"
+
+#include "ui/system/Environment.h"
+
+#include <objbase.h>
+
+namespace trelvix {
+
+ShortcutReader::~ShortcutReader() {
+  if (file_)
+    file_->Release();
+  if (link_)
+    link_->Release();
+}
+
+bool ShortcutReader::Create() {
+  if (link_ || failed_)
+    return link_ != nullptr;
+  auto create = [this] {
+    return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                            reinterpret_cast<void**>(&link_));
+  };
+  HRESULT result = create();
+  // The thread keeps the object services until it ends: the shell's own
+  // calls on this thread need them as well.
+  if (result == CO_E_NOTINITIALIZED && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    result = create();
+  if (SUCCEEDED(result))
+    result = link_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file_));
+  failed_ = FAILED(result);
+  return !failed_;
+}
+
+std::optional<ShortcutInfo> ShortcutReader::Read(const std::wstring& path) {
+  if (!Create() || FAILED(file_->Load(path.c_str(), STGM_READ)))
+    return std::nullopt;
+  ShortcutInfo info;
+  wchar_t buffer[MAX_PATH] = {};
+  if (link_->GetPath(buffer, MAX_PATH, nullptr, 0) == S_OK)
+    info.Target = buffer;
+  buffer[0] = L'\0';
+  int index = 0;
+  if (SUCCEEDED(link_->GetIconLocation(buffer, MAX_PATH, &index)) && buffer[0]) {
+    info.IconFile = ExpandEnvironment(buffer);
+    info.IconIndex = index;
+  }
+  return info;
+}
+
+} // namespace trelvix

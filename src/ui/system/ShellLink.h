@@ -1,0 +1,41 @@
+#pragma once
+#include <windows.h>
+
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <optional>
+#include <string>
+
+namespace trelvix {
+
+// What a shell shortcut (.lnk) points to and the icon it names.
+struct ShortcutInfo {
+  std::wstring Target;   // the target's path; empty for a target that is no file
+  std::wstring IconFile; // empty when the shortcut names no icon of its own
+  int IconIndex = 0;
+};
+
+// Reads shell shortcuts without resolving them (no search for a moved
+// target). One reader serves many shortcuts: making the shell's shortcut
+// object costs more than reading one. Sets up the shell's object services for
+// the calling thread if nothing has yet; use on one thread.
+class ShortcutReader {
+public:
+  ShortcutReader() = default;
+  ShortcutReader(const ShortcutReader&) = delete;
+  ShortcutReader& operator=(const ShortcutReader&) = delete;
+  ~ShortcutReader();
+
+  // None when the shortcut at path cannot be read.
+  std::optional<ShortcutInfo> Read(const std::wstring& path);
+
+private:
+  bool Create();
+
+  IShellLinkW* link_ = nullptr;
+  IPersistFile* file_ = nullptr;
+  bool failed_ = false;
+};
+
+} // namespace trelvix
