@@ -127,6 +127,8 @@ struct IconSource {
   int IconIndex = 0;
 };
 
+using Picture = std::shared_ptr<const IconPicture>;
+
 // One call's work: sources, lookups, and what is kept for the next call.
 class PictureFinder {
 public:
@@ -136,8 +138,8 @@ public:
       : previousPictures_(previousPictures), previousShortcuts_(previousShortcuts), width_(width),
         height_(height), iconOf_(iconOf) {}
 
-  const IconPicture* PictureOf(const DesktopEntry& entry) {
-    return Picture(
+  Picture PictureOf(const DesktopEntry& entry) {
+    return Find(
         SourceOf(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite, true));
   }
 
@@ -201,8 +203,8 @@ private:
     return folderKey_;
   }
 
-  const IconPicture* Picture(const IconSource& source) {
-    if (const IconPicture* kept = Kept(source.Key))
+  Picture Find(const IconSource& source) {
+    if (Picture kept = Kept(source.Key))
       return kept;
     UniqueHIcon icon;
     if (!source.IconFile.empty())
@@ -210,31 +212,29 @@ private:
     if (!icon)
       icon = iconOf_(source.Path);
     if (!icon)
-      return Generic(source.Key);
+      return Keep(source.Key, Generic());
     return Keep(source.Key, std::make_shared<const IconPicture>(Renderer().Render(icon.get())));
   }
 
   // Entries without an icon share the generic one's picture.
-  const IconPicture* Generic(const std::wstring& key) {
-    const IconPicture* generic = Kept(kGenericKey);
-    if (!generic) {
-      UniqueHIcon icon = GenericIcon();
-      generic =
-          Keep(kGenericKey, std::make_shared<const IconPicture>(Renderer().Render(icon.get())));
-    }
-    return Keep(key, Pictures.at(kGenericKey));
+  Picture Generic() {
+    if (Picture generic = Kept(kGenericKey))
+      return generic;
+    UniqueHIcon icon = GenericIcon();
+    return Keep(kGenericKey, std::make_shared<const IconPicture>(Renderer().Render(icon.get())));
   }
 
-  const IconPicture* Kept(const std::wstring& key) {
+  Picture Kept(const std::wstring& key) {
     if (auto kept = Pictures.find(key); kept != Pictures.end())
-      return kept->second.get();
+      return kept->second;
     if (auto earlier = previousPictures_.find(key); earlier != previousPictures_.end())
       return Keep(key, earlier->second);
     return nullptr;
   }
 
-  const IconPicture* Keep(const std::wstring& key, std::shared_ptr<const IconPicture> picture) {
-    return Pictures.insert_or_assign(key, std::move(picture)).first->second.get();
+  Picture Keep(const std::wstring& key, Picture picture) {
+    Pictures.insert_or_assign(key, picture);
+    return picture;
   }
 
   IconRenderer& Renderer() {
@@ -256,16 +256,15 @@ private:
 
 } // namespace
 
-std::vector<const IconPicture*> DesktopIcons::PicturesFor(const std::vector<DesktopEntry>& entries,
-                                                          int width, int height,
-                                                          const IconLookup& iconOf) {
+std::vector<Picture> DesktopIcons::PicturesFor(const std::vector<DesktopEntry>& entries, int width,
+                                               int height, const IconLookup& iconOf) {
   if (width != width_ || height != height_) {
     pictures_.clear();
     width_ = width;
     height_ = height;
   }
   PictureFinder finder(pictures_, shortcuts_, width, height, iconOf);
-  std::vector<const IconPicture*> pictures;
+  std::vector<Picture> pictures;
   pictures.reserve(entries.size());
   for (const DesktopEntry& entry : entries)
     pictures.push_back(finder.PictureOf(entry));

@@ -30,11 +30,12 @@ using IconLookup = std::function<UniqueHIcon(const std::wstring& path)>;
 //   target's (or icon file's) size and time count as well.
 class DesktopIcons {
 public:
-  // One picture per entry, in entry order, of the given size; valid until the
-  // next call. An entry whose icon cannot be found gets the generic program
-  // icon's picture.
-  std::vector<const IconPicture*> PicturesFor(const std::vector<DesktopEntry>& entries, int width,
-                                              int height, const IconLookup& iconOf);
+  // One picture per entry, in entry order, of the given size. Entries that
+  // show the same icon share one picture. An entry whose icon cannot be
+  // found gets the generic program icon's picture.
+  std::vector<std::shared_ptr<const IconPicture>>
+  PicturesFor(const std::vector<DesktopEntry>& entries, int width, int height,
+              const IconLookup& iconOf);
 
   // How many different pictures the last call kept.
   size_t KeptCount() const { return pictures_.size(); }

@@ -91,7 +91,6 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     ~BulkUpdate() { Items.EndUpdate(); }
   } bulk(items);
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
-  images.Clear();
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
@@ -101,7 +100,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   entries_ = ListDesktopEntries(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
   // Every entry gets exactly one image, in entry order, so that tags stay
   // image indexes.
-  images.AddPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
+  images.SetPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
   for (int entryIndex = 0; entryIndex < static_cast<int>(entries_.size()); ++entryIndex) {
     const std::wstring& name = entries_[entryIndex].Name;
     auto* item = new TMenuItem(itemOwner);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace trelvix {
@@ -156,6 +157,77 @@ TEST(ImageList, PicturesBeyondOneStripKeepTheirOrder) {
   IconPicture large(32, 32, std::vector<std::uint32_t>(1024, 0xFFFFFFFFu));
   EXPECT_THROW(images.AddPictures({&pictures[0], &large}), Exception);
   EXPECT_EQ(images.Count(), count);
+}
+
+// A picture of one colour (0xRRGGBB), opaque.
+std::shared_ptr<const IconPicture> Solid(std::uint32_t rgb) {
+  return std::make_shared<const IconPicture>(16, 16,
+                                             std::vector<std::uint32_t>(256, 0xFF000000u | rgb));
+}
+
+// The colour in the middle of each image of the list, as 0xRRGGBB.
+std::vector<std::uint32_t> Colours(TImageList& images) {
+  std::vector<std::uint32_t> colours;
+  for (int index = 0; index < images.Count(); ++index) {
+    Canvas canvas(16, 16, RGB(255, 255, 255));
+    images.Draw(canvas.dc.get(), 0, 0, index);
+    const COLORREF pixel = canvas.At(8, 8);
+    colours.push_back(GetRValue(pixel) << 16 | GetGValue(pixel) << 8 | GetBValue(pixel));
+  }
+  return colours;
+}
+
+TEST(ImageList, SetPicturesLeavesTheListHoldingExactlyThePicturesGiven) {
+  TImageList images(nullptr);
+  std::vector<std::shared_ptr<const IconPicture>> palette;
+  for (std::uint32_t i = 0; i < 40; ++i)
+    palette.push_back(Solid(0x100000 * (i % 15) + 0x000400 * i + 0x20));
+  auto colourOf = [](const std::shared_ptr<const IconPicture>& p) {
+    return p->Pixels()[0] & 0xFFFFFF;
+  };
+  using Pictures = std::vector<std::shared_ptr<const IconPicture>>;
+  const Pictures first(palette.begin(), palette.begin() + 30);
+  Pictures oneChanged = first;
+  oneChanged[7] = palette[35];
+  Pictures manyChanged = first;
+  for (size_t i = 0; i < manyChanged.size(); i += 1)
+    manyChanged[i] = palette[(i + 3) % 40];
+  Pictures inserted = first;
+  inserted.insert(inserted.begin() + 5, palette[31]);
+  Pictures removed = inserted;
+  removed.erase(removed.begin() + 20);
+  Pictures shared = {palette[1], palette[1], palette[2], palette[1]};
+  struct Step {
+    const char* What;
+    const Pictures& Wanted;
+  };
+  const Step steps[] = {{"the first", first},
+                        {"the same again", first},
+                        {"one changed", oneChanged},
+                        {"many changed", manyChanged},
+                        {"one inserted", inserted},
+                        {"one removed", removed},
+                        {"one picture at several places", shared},
+                        {"none", {}},
+                        {"some again", first}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    images.SetPictures(step.Wanted);
+    std::vector<std::uint32_t> expected;
+    for (const auto& picture : step.Wanted)
+      expected.push_back(colourOf(picture));
+    EXPECT_EQ(Colours(images), expected);
+  }
+  // Changed behind its back: the list is made again.
+  ASSERT_EQ(images.AddIcon(TwoColourIcon().get()), 30);
+  images.SetPictures(first);
+  EXPECT_EQ(images.Count(), 30);
+  images.Clear();
+  images.SetPictures(oneChanged);
+  std::vector<std::uint32_t> expected;
+  for (const auto& picture : oneChanged)
+    expected.push_back(colourOf(picture));
+  EXPECT_EQ(Colours(images), expected);
 }
 
 TEST(ImageList, DisabledImagesAreDrawnEmbossedNotInTheirColours) {

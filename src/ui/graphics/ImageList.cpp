@@ -3,9 +3,9 @@
 #include "ui/core/Exception.h"
 #include "ui/forms/PropertySetters.h"
 #include "ui/graphics/IconPicture.h"
+#include "ui/graphics/PictureStrip.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace trelvix {
 
@@ -16,6 +16,9 @@ constexpr int kGrowBy = 4;
 // Pictures per strip handed to the platform: keeps a strip's width well
 // inside what every bitmap operation takes.
 constexpr size_t kPicturesPerStrip = 1024;
+// Up to this many changed pictures are replaced one by one; beyond it the
+// list is drawn again from the first change on.
+constexpr size_t kFewChanges = 16;
 
 void InitImageLists() {
   static const bool done = [] {
@@ -38,6 +41,7 @@ void TImageList::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   handle_.reset(); // the images do not fit any more
+  given_.reset();
 }
 
 HIMAGELIST TImageList::Handle() {
@@ -51,46 +55,68 @@ HIMAGELIST TImageList::Handle() {
 int TImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_.get()) : 0; }
 
 void TImageList::Clear() {
+  given_.reset();
   if (handle_) ImageList_Remove(handle_.get(), -1);
 }
 
 int TImageList::AddIcon(HICON icon) {
+  given_.reset();
   if (!icon) return -1;
   return ImageList_ReplaceIcon(Handle(), -1, icon);
 }
 
 void TImageList::AddPictures(const std::vector<const IconPicture*>& pictures) {
-  for (const IconPicture* picture : pictures)
-    if (!picture || picture->Width() != width_ || picture->Height() != height_)
+  given_.reset();
+  Append(pictures.data(), pictures.size());
+}
+
+void TImageList::Append(const IconPicture* const* pictures, size_t count) {
+  // Checked whole first, so that nothing is added when one does not fit.
+  for (size_t i = 0; i < count; ++i)
+    if (!pictures[i] || pictures[i]->Width() != width_ || pictures[i]->Height() != height_)
       throw Exception(L"Invalid picture size");
-  for (size_t first = 0; first < pictures.size(); first += kPicturesPerStrip) {
-    const size_t count = std::min(kPicturesPerStrip, pictures.size() - first);
-    const int stripWidth = static_cast<int>(count) * width_;
-    std::uint32_t* colours = nullptr;
-    UniqueHBitmap image = CreatePictureBitmap(stripWidth, height_, colours);
-    // The mask: a set bit is transparent; rows are whole 16-bit words.
-    const int maskStride = (stripWidth + 15) / 16 * 2;
-    std::vector<BYTE> maskBits(static_cast<size_t>(maskStride) * height_, 0);
-    for (size_t i = 0; i < count; ++i) {
-      const std::vector<std::uint32_t>& pixels = pictures[first + i]->Pixels();
-      const int left = static_cast<int>(i) * width_;
-      for (int y = 0; y < height_; ++y) {
-        const std::uint32_t* row = pixels.data() + static_cast<size_t>(y) * width_;
-        std::memcpy(colours + static_cast<size_t>(y) * stripWidth + left, row,
-                    width_ * sizeof(*row));
-        for (int x = 0; x < width_; ++x)
-          if ((row[x] >> 24) == 0)
-            maskBits[static_cast<size_t>(y) * maskStride + (left + x) / 8] |=
-                0x80 >> ((left + x) % 8);
-      }
-    }
-    UniqueHBitmap mask(CreateBitmap(stripWidth, height_, 1, 1, maskBits.data()));
-    if (!mask)
-      throw Exception(L"Out of system resources");
-    GdiFlush();
-    if (ImageList_Add(Handle(), image.get(), mask.get()) < 0)
+  for (size_t first = 0; first < count; first += kPicturesPerStrip) {
+    const PictureStrip strip(pictures + first, std::min(kPicturesPerStrip, count - first), width_,
+                             height_);
+    if (ImageList_Add(Handle(), strip.Image(), strip.Mask()) < 0)
       throw Exception(L"Failed to add an image to the list");
   }
+}
+
+void TImageList::SetPictures(const std::vector<std::shared_ptr<const IconPicture>>& pictures) {
+  std::vector<const IconPicture*> wanted;
+  wanted.reserve(pictures.size());
+  for (const auto& picture : pictures)
+    wanted.push_back(picture.get());
+  // What the list holds is known only when nothing else changed it since.
+  const bool known = given_ && static_cast<size_t>(Count()) == given_->size();
+  std::vector<std::shared_ptr<const IconPicture>> held;
+  if (known)
+    held = std::move(*given_);
+  // Forgotten until done: after a failure the list's contents are not known.
+  given_.reset();
+
+  size_t same = 0;
+  while (known && same < wanted.size() && same < held.size() && held[same].get() == wanted[same])
+    ++same;
+  std::vector<size_t> changed;
+  const bool sameCount = known && wanted.size() == held.size();
+  for (size_t i = same; sameCount && i < wanted.size() && changed.size() <= kFewChanges; ++i)
+    if (held[i].get() != wanted[i])
+      changed.push_back(i);
+  if (sameCount && changed.size() <= kFewChanges) {
+    for (size_t index : changed) {
+      const PictureStrip strip(&wanted[index], 1, width_, height_);
+      if (!ImageList_Replace(Handle(), static_cast<int>(index), strip.Image(), strip.Mask()))
+        throw Exception(L"Failed to add an image to the list");
+    }
+  } else {
+    // Everything from the first difference on is drawn again.
+    if (!ImageList_SetImageCount(Handle(), static_cast<UINT>(same)))
+      throw Exception(L"Failed to add an image to the list");
+    Append(wanted.data() + same, wanted.size() - same);
+  }
+  given_ = pictures;
 }
 
 void TImageList::Draw(HDC dc, int x, int y, int index, bool enabled) {

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace trelvix {
@@ -38,6 +40,11 @@ public:
   // Appends the pictures in their order, a strip of many in one platform
   // call. Each must have the list's size. Raises when the platform refuses.
   void AddPictures(const std::vector<const IconPicture*>& pictures);
+  // Makes the list hold exactly these pictures, in order. Of what the last
+  // call gave, the pictures still wanted at the same places are kept: only
+  // what differs is drawn into the list again (the list holds on to the
+  // pictures to tell). Changes made through Handle() are not seen.
+  void SetPictures(const std::vector<std::shared_ptr<const IconPicture>>& pictures);
 
   // Draws the image with its mask at x, y; a disabled image is drawn
   // embossed, as the platform draws disabled pictures.
@@ -52,10 +59,13 @@ public:
 
 private:
   void SetSize(int width, int height);
+  void Append(const IconPicture* const* pictures, size_t count);
 
   int width_ = kDefaultSize;
   int height_ = kDefaultSize;
   UniqueHImageList handle_;
+  // The pictures last given to SetPictures, while nothing else changed the list.
+  std::optional<std::vector<std::shared_ptr<const IconPicture>>> given_;
 };
 
 } // namespace trelvix
