@@ -29,8 +29,8 @@ bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
   return a.Source < b.Source;
 }
 
-std::vector<DesktopEntry> ListDesktopEntries(const std::vector<std::wstring>& folders,
-                                             const HiddenFilesSetting& setting) {
+std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& folders,
+                                               const HiddenFilesSetting& setting) {
   std::vector<DesktopEntry> entries;
   for (size_t source = 0; source < folders.size(); ++source) {
     const std::wstring& folder = folders[source];
@@ -47,9 +47,29 @@ std::vector<DesktopEntry> ListDesktopEntries(const std::vector<std::wstring>& fo
            static_cast<int>(source)});
     }
   }
-  // The file system lists in an order of its own (some in none at all).
-  std::sort(entries.begin(), entries.end(), &DesktopOrder);
-  return entries;
+  // The file system lists in an order of its own (some in none at all);
+  // sorting by Explorer's rules is the costly part, done only for a new listing.
+  const bool listedBefore =
+      entries.size() == listed_.size() &&
+      std::equal(entries.begin(), entries.end(), listed_.begin(),
+                 [](const DesktopEntry& entry, const Listed& listed) {
+                   return entry.Source == listed.Source && entry.Name == listed.Name;
+                 });
+  if (!listedBefore) {
+    listed_.clear();
+    for (const DesktopEntry& entry : entries)
+      listed_.push_back({entry.Source, entry.Name});
+    order_.resize(entries.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+      order_[i] = i;
+    std::sort(order_.begin(), order_.end(),
+              [&](size_t a, size_t b) { return DesktopOrder(entries[a], entries[b]); });
+  }
+  std::vector<DesktopEntry> sorted;
+  sorted.reserve(entries.size());
+  for (size_t index : order_)
+    sorted.push_back(std::move(entries[index]));
+  return sorted;
 }
 
 } // namespace trelvix

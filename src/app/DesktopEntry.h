@@ -24,10 +24,24 @@ struct DesktopEntry {
 // a fixed order, and for the same name the earlier folder first.
 bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b);
 
-// The entries of the given folders (each followed by "\"; a missing one gives
-// none), without "." and ".." and without what Explorer hides by setting, in
-// the order of DesktopOrder.
-std::vector<DesktopEntry> ListDesktopEntries(const std::vector<std::wstring>& folders,
-                                             const HiddenFilesSetting& setting);
+// Lists Desktop folders in the order of DesktopOrder. When the folders list
+// the same names as the last time, in the same order, the order found then
+// is used again instead of sorting anew.
+class DesktopListing {
+public:
+  // The entries of the given folders (each followed by "\"; a missing one
+  // gives none), without "." and ".." and without what Explorer hides by
+  // setting.
+  std::vector<DesktopEntry> List(const std::vector<std::wstring>& folders,
+                                 const HiddenFilesSetting& setting);
+
+private:
+  struct Listed {
+    int Source;
+    std::wstring Name;
+  };
+  std::vector<Listed> listed_; // the last listing, in the file system's order
+  std::vector<size_t> order_;  // its entries' places in Desktop order
+};
 
 } // namespace trelvix

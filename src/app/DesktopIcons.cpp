@@ -1,5 +1,6 @@
 #include "app/DesktopIcons.h"
 
+#include "ui/graphics/IconFileReader.h"
 #include "ui/graphics/IconRenderer.h"
 #include "ui/system/AssociatedIcon.h"
 #include "ui/system/Registry.h"
@@ -207,8 +208,13 @@ private:
     if (Picture kept = Kept(source.Key))
       return kept;
     UniqueHIcon icon;
-    if (!source.IconFile.empty())
+    if (!source.IconFile.empty()) {
+      // Read straight from the file where it can be: no icon object to make.
+      if (std::optional<IconPicture> read =
+              ReadIconPicture(source.IconFile, source.IconIndex, width_, height_))
+        return Keep(source.Key, std::make_shared<const IconPicture>(std::move(*read)));
       icon = IconAt(source.IconFile, source.IconIndex);
+    }
     if (!icon)
       icon = iconOf_(source.Path);
     if (!icon)

@@ -97,7 +97,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   entries_.clear();
 
   ReadDesktopDirectory();
-  entries_ = ListDesktopEntries(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
+  entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
   // Every entry gets exactly one image, in entry order, so that tags stay
   // image indexes.
   images.SetPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));

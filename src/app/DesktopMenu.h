@@ -79,6 +79,7 @@ private:
   std::wstring desktopDirectory_;
   int listedItemCount_ = 0;
   std::vector<DesktopEntry> entries_; // of the last rebuild, by entry index
+  DesktopListing listing_;
   DesktopIcons icons_;
 };
 

@@ -1,0 +1,272 @@
+#include "ui/graphics/IconFileReader.h"
+#include "ScratchDesktop.h"
+#include "TestCanvas.h"
+#include "ui/graphics/IconRenderer.h"
+#include "ui/graphics/ImageList.h"
+
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trelvix {
+namespace {
+
+using testing::Canvas;
+using testing::ScratchDesktop;
+
+using Bytes = std::vector<BYTE>;
+// A pixel as 0xAARRGGBB, not multiplied by its alpha; alpha 0 is transparent.
+using PixelAt = std::function<std::uint32_t(int x, int y)>;
+
+template <class T> void Append(Bytes& bytes, const T& value) {
+  const BYTE* raw = reinterpret_cast<const BYTE*>(&value);
+  bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
+
+// An icon image as icon files keep it: header, palette, colours and mask,
+// the bottom row first. Paletted images take their colours from the palette
+// by the pixel's blue value. A pixel is transparent in the mask where its
+// alpha is 0, or where transparent says so.
+Bytes IconImage(int size, int bits, const PixelAt& pixel, const std::vector<RGBQUAD>& palette = {},
+                const std::function<bool(int x, int y)>& transparent = {}) {
+  Bytes bytes;
+  BITMAPINFOHEADER header{sizeof(header), size, 2 * size, 1, static_cast<WORD>(bits), BI_RGB};
+  header.biClrUsed = static_cast<DWORD>(palette.size());
+  Append(bytes, header);
+  for (const RGBQUAD& colour : palette)
+    Append(bytes, colour);
+  const size_t colourStride = (static_cast<size_t>(size) * bits + 31) / 32 * 4;
+  const size_t maskStride = (static_cast<size_t>(size) + 31) / 32 * 4;
+  Bytes colours(colourStride * size, 0), mask(maskStride * size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::uint32_t value = pixel(x, y);
+      BYTE* row = colours.data() + colourStride * (size - 1 - y);
+      if (bits == 32) {
+        std::memcpy(row + x * 4, &value, 4);
+      } else if (bits == 24) {
+        std::memcpy(row + x * 3, &value, 3);
+      } else {
+        const int perByte = 8 / bits;
+        row[x / perByte] |= (value & 0xFF) << ((perByte - 1 - x % perByte) * bits);
+      }
+      if (transparent ? transparent(x, y) : (value >> 24) == 0)
+        mask[maskStride * (size - 1 - y) + x / 8] |= 0x80 >> (x % 8);
+    }
+  bytes.insert(bytes.end(), colours.begin(), colours.end());
+  bytes.insert(bytes.end(), mask.begin(), mask.end());
+  return bytes;
+}
+
+struct Image {
+  int Size, Bits;
+  Bytes Data;
+};
+
+// An icon file holding the images.
+Bytes IconFile(const std::vector<Image>& images) {
+  Bytes bytes;
+  Append(bytes, WORD{0});
+  Append(bytes, WORD{1});
+  Append(bytes, static_cast<WORD>(images.size()));
+  DWORD offset = static_cast<DWORD>(6 + 16 * images.size());
+  for (const Image& image : images) {
+    const BYTE side = static_cast<BYTE>(image.Size == 256 ? 0 : image.Size);
+    Append(bytes, side);
+    Append(bytes, side);
+    Append(bytes, BYTE{0});
+    Append(bytes, BYTE{0});
+    Append(bytes, WORD{1});
+    Append(bytes, static_cast<WORD>(image.Bits));
+    Append(bytes, static_cast<DWORD>(image.Data.size()));
+    Append(bytes, offset);
+    offset += static_cast<DWORD>(image.Data.size());
+  }
+  for (const Image& image : images)
+    bytes.insert(bytes.end(), image.Data.begin(), image.Data.end());
+  return bytes;
+}
+
+bool Save(const std::wstring& path, const Bytes& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+Bytes Load(const std::wstring& path) {
+  Bytes bytes;
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
+// How the picture read and the platform's own small icon of the file look,
+// drawn through image lists on a background: the largest channel difference.
+int DifferenceFromThePlatform(const IconPicture& picture, const std::wstring& file, int index,
+                              COLORREF background) {
+  HICON small = nullptr;
+  ExtractIconExW(file.c_str(), index, nullptr, &small, 1);
+  UniqueHIcon icon(small);
+  if (!icon)
+    return 1000;
+  IconRenderer renderer(16, 16);
+  const IconPicture platform = renderer.Render(icon.get());
+  TImageList read(nullptr), made(nullptr);
+  read.AddPictures({&picture});
+  made.AddPictures({&platform});
+  Canvas expected(16, 16, background), actual(16, 16, background);
+  made.Draw(expected.dc.get(), 0, 0, 0);
+  read.Draw(actual.dc.get(), 0, 0, 0);
+  return actual.LargestDifference(expected);
+}
+
+class IconFileReaderTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(folder_.Ok()); }
+  ScratchDesktop folder_;
+};
+
+TEST_F(IconFileReaderTest, IconFilesGiveTheirImageOfTheWantedSizeAsThePlatformDrawsIt) {
+  std::vector<RGBQUAD> palette(16);
+  for (int i = 0; i < 16; ++i)
+    palette[i] = {static_cast<BYTE>(i * 16), static_cast<BYTE>(i * 13), static_cast<BYTE>(i * 8),
+                  0}; // black first: icons keep black under their mask
+  auto paletteColour = [&](int i) {
+    return 0xFF000000u | palette[i].rgbRed << 16 | palette[i].rgbGreen << 8 | palette[i].rgbBlue;
+  };
+  // Transparent corners; elsewhere a pattern per kind.
+  auto corner = [](int x, int y) { return (x < 4 && y < 4) || (x > 11 && y > 11); };
+  struct Case {
+    const char* What;
+    int Bits;
+    PixelAt Written;  // what goes into the file
+    PixelAt Expected; // what reading gives
+    std::function<bool(int x, int y)> Transparent = {};
+  };
+  const Case cases[] = {
+      {"16 colours with a mask", 4,
+       [&](int x, int y) { return corner(x, y) ? 0u : 0xFF000000u | (x + y) % 16; },
+       [&](int x, int y) { return corner(x, y) ? 0u : paletteColour((x + y) % 16); }},
+      {"true colour with a mask", 24,
+       [&](int x, int y) {
+         return corner(x, y) ? 0u : 0xFF000000u | x * 16 << 16 | y * 16 << 8 | 0x40;
+       },
+       [&](int x, int y) {
+         return corner(x, y) ? 0u : 0xFF000000u | x * 16 << 16 | y * 16 << 8 | 0x40;
+       }},
+      {"alpha", 32,
+       [&](int x, int y) { return static_cast<std::uint32_t>(x * 17) << 24 | (0x2060A0u + y); },
+       [&](int x, int y) {
+         return x == 0 ? 0u : static_cast<std::uint32_t>(x * 17) << 24 | (0x2060A0u + y);
+       }},
+      {"32 bits without alpha: the mask tells", 32,
+       [&](int x, int y) { return corner(x, y) ? 0u : 0x00102030u + x; },
+       [&](int x, int y) { return corner(x, y) ? 0u : 0xFF102030u + x; }, corner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::wstring path = folder_.Directory() + L"test.ico";
+    // A larger image first: the one of the wanted size is picked.
+    const Image large{32, 32, IconImage(32, 32, [](int, int) { return 0xFFFF0000u; })};
+    const Image wanted{16, c.Bits,
+                       IconImage(16, c.Bits, c.Written,
+                                 c.Bits <= 8 ? palette : std::vector<RGBQUAD>{}, c.Transparent)};
+    ASSERT_TRUE(Save(path, IconFile({large, wanted})));
+    std::optional<IconPicture> picture = ReadIconPicture(path, 0, 16, 16);
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(picture->Pixels()[y * 16 + x], c.Expected(x, y)) << x << "," << y;
+    for (COLORREF background : {RGB(255, 255, 255), RGB(0, 90, 40)})
+      EXPECT_LE(DifferenceFromThePlatform(*picture, path, 0, background), 3);
+    // An icon file holds one icon; no 24-pixel image here.
+    EXPECT_FALSE(ReadIconPicture(path, 1, 16, 16));
+    EXPECT_FALSE(ReadIconPicture(path, 0, 24, 24));
+    ASSERT_TRUE(ReadIconPicture(path, 0, 32, 32));
+    EXPECT_EQ(ReadIconPicture(path, 0, 32, 32)->Pixels()[0], 0xFFFF0000u);
+  }
+}
+
+TEST_F(IconFileReaderTest, ProgramsGiveTheirFirstIconAsThePlatformDrawsIt) {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+  std::optional<IconPicture> picture = ReadIconPicture(notepad, 0, 16, 16);
+  ASSERT_TRUE(picture);
+  for (COLORREF background : {RGB(255, 255, 255), RGB(0, 90, 40)})
+    EXPECT_LE(DifferenceFromThePlatform(*picture, notepad, 0, background), 3);
+  EXPECT_FALSE(ReadIconPicture(notepad, 5000, 16, 16));
+  EXPECT_FALSE(ReadIconPicture(notepad, -30000, 16, 16));
+}
+
+TEST_F(IconFileReaderTest, DamagedAndForeignFilesGiveNothing) {
+  const std::wstring path = folder_.Directory() + L"damaged";
+  EXPECT_FALSE(ReadIconPicture(path, 0, 16, 16)); // not there
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  const Bytes program = Load(std::wstring(system) + L"\\notepad.exe");
+  ASSERT_GT(program.size(), 4096u);
+  const Bytes icon = IconFile({{16, 24, IconImage(16, 24, [](int, int) { return 0xFF808080u; })}});
+  const std::vector<Bytes> damaged = {
+      {},
+      Bytes(4096, 0),
+      Bytes(4096, 0xFF),
+      Bytes(icon.begin(), icon.begin() + 22), // the entry, no image
+      Bytes(icon.begin(), icon.end() - 1),    // the mask cut short
+      Bytes(program.begin(), program.begin() + 1024),
+      Bytes(program.begin(), program.begin() + program.size() / 2),
+  };
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    ASSERT_TRUE(Save(path, damaged[i]));
+    EXPECT_FALSE(ReadIconPicture(path, 0, 16, 16)) << i;
+  }
+  // Bytes changed in the headers, the resource directories or anywhere are
+  // read safely: some picture or none, never a fault.
+  const std::string sectionName = ".rsrc";
+  const auto named =
+      std::search(program.begin(), program.begin() + 4096, sectionName.begin(), sectionName.end());
+  ASSERT_NE(named, program.begin() + 4096);
+  DWORD resourcesAt = 0;
+  std::memcpy(&resourcesAt, &*named + 20, sizeof(resourcesAt)); // the section's place in the file
+  ASSERT_LT(resourcesAt + 4096, program.size());
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 300; ++round) {
+    const bool inProgram = round % 2 == 1;
+    Bytes changed = inProgram ? program : icon;
+    for (int n = 0; n < 8; ++n) {
+      size_t at = next() % changed.size();
+      if (inProgram && round % 3 == 0)
+        at = next() % 1024;
+      if (inProgram && round % 3 == 1)
+        at = resourcesAt + next() % 4096;
+      changed[at] = static_cast<BYTE>(next() >> 16);
+    }
+    ASSERT_TRUE(Save(path, changed));
+    if (auto picture = ReadIconPicture(path, 0, 16, 16)) {
+      EXPECT_EQ(picture->Pixels().size(), 256u);
+    }
+  }
+}
+
+} // namespace
+} // namespace trelvix
