@@ -33,7 +33,8 @@
 // same entries without icons, built from the listing with AppendMenuW and
 // drawn by the platform. Each Desktop size runs in three fresh processes of
 // its own, so that "1st" is a first right click; the table gives the medians
-// of the three. The Desktops mix text
+// of the three. Within a process the two menus are timed run for run side by
+// side, so that the machine's changing load falls on both. The Desktops mix text
 // documents, folders, files of a type without a program, programs and
 // shortcuts to programs and documents (see MakeMixedDesktop). Per size: a row
 // for the menu, one for the floor and one with their ratios:
@@ -59,6 +60,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -451,45 +453,53 @@ struct PopupFigures {
       PopupChanged;
 };
 
-// Times a menu: build is a rebuild, open an opening (each closes at once).
-template <class Build, class Open>
-PopupFigures TimePopups(Build build, Open open, const std::wstring& folder, int entries) {
-  PopupFigures figures{};
-  double start = Now();
-  build();
-  figures.RebuildFirst = Now() - start;
-  start = Now();
-  open();
-  figures.OpeningFirst = Now() - start;
-  figures.PopupFirst = figures.RebuildFirst + figures.OpeningFirst;
-  std::vector<double> rebuilds, opens, popups, changedRebuilds, changedPopups;
-  for (int run = 0; run < kTimedRuns; ++run) {
-    start = Now();
-    build();
-    const double rebuild = Now() - start;
-    start = Now();
-    open();
-    const double opening = Now() - start;
-    rebuilds.push_back(rebuild);
-    opens.push_back(opening);
-    popups.push_back(rebuild + opening);
+// A menu to time: a rebuild, and an opening that closes at once.
+struct TimedMenu {
+  std::function<void()> Build, Open;
+  PopupFigures Figures{};
+};
+
+// Times the menus run for run side by side, so that the machine's changing
+// load falls on all of them alike.
+void TimePopups(const std::vector<TimedMenu*>& menus, const std::wstring& folder, int entries) {
+  auto time = [](const std::function<void()>& action) {
+    const double start = Now();
+    action();
+    return Now() - start;
+  };
+  for (TimedMenu* menu : menus) {
+    menu->Figures.RebuildFirst = time(menu->Build);
+    menu->Figures.OpeningFirst = time(menu->Open);
+    menu->Figures.PopupFirst = menu->Figures.RebuildFirst + menu->Figures.OpeningFirst;
   }
+  struct Samples {
+    std::vector<double> Rebuilds, Opens, Popups, ChangedRebuilds, ChangedPopups;
+  };
+  std::vector<Samples> samples(menus.size());
+  for (int run = 0; run < kTimedRuns; ++run)
+    for (size_t i = 0; i < menus.size(); ++i) {
+      const double rebuild = time(menus[i]->Build);
+      const double opening = time(menus[i]->Open);
+      samples[i].Rebuilds.push_back(rebuild);
+      samples[i].Opens.push_back(opening);
+      samples[i].Popups.push_back(rebuild + opening);
+    }
   for (int run = 0; run < kTimedRuns; ++run) {
     ChangeOneEntry(folder, entries, run);
-    start = Now();
-    build();
-    const double rebuild = Now() - start;
-    start = Now();
-    open();
-    changedRebuilds.push_back(rebuild);
-    changedPopups.push_back(rebuild + Now() - start);
+    for (size_t i = 0; i < menus.size(); ++i) {
+      const double rebuild = time(menus[i]->Build);
+      samples[i].ChangedRebuilds.push_back(rebuild);
+      samples[i].ChangedPopups.push_back(rebuild + time(menus[i]->Open));
+    }
   }
-  figures.Rebuild = Median(rebuilds);
-  figures.Opening = Median(opens);
-  figures.Popup = Median(popups);
-  figures.RebuildChanged = Median(changedRebuilds);
-  figures.PopupChanged = Median(changedPopups);
-  return figures;
+  for (size_t i = 0; i < menus.size(); ++i) {
+    PopupFigures& figures = menus[i]->Figures;
+    figures.Rebuild = Median(samples[i].Rebuilds);
+    figures.Opening = Median(samples[i].Opens);
+    figures.Popup = Median(samples[i].Popups);
+    figures.RebuildChanged = Median(samples[i].ChangedRebuilds);
+    figures.PopupChanged = Median(samples[i].ChangedPopups);
+  }
 }
 
 struct Comparison {
@@ -527,11 +537,13 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
       warmUp.OpenAndClose();
     }
     int plainItems = 0;
-    result.Plain = TimePopups([&] { plainItems = plain.Build(); }, [&] { plain.OpenAndClose(); },
-                              folder, entries);
     auto rebuild = [&] { builder.Rebuild(*menu, *images, &owner, {}); };
     auto open = [&] { OpenAndClose(*menu); };
-    result.Menu = TimePopups(rebuild, open, folder, entries);
+    TimedMenu timedPlain{[&] { plainItems = plain.Build(); }, [&] { plain.OpenAndClose(); }};
+    TimedMenu timedMenu{rebuild, open};
+    TimePopups({&timedPlain, &timedMenu}, folder, entries);
+    result.Plain = timedPlain.Figures;
+    result.Menu = timedMenu.Figures;
     if (menu->Items()->Count() != entries + 3 || images->Count() != entries ||
         plainItems != entries + 3)
       std::printf("unexpected menus at %d entries: %d items, %d images; plain %d items\n", entries,
