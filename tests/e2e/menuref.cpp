@@ -4,10 +4,13 @@
 //   menuref DESKTOP_DIR CAPTIONS_FILE LAYOUT_FILE
 //
 // CAPTIONS_FILE (UTF-8) has one line per Desktop entry: the file name, a tab,
-// the caption expected for it. The reference lists DESKTOP_DIR as the program
-// does (FindFirstFileW, "." and ".." passed over), takes each entry's expected
-// caption, starts a new column every SM_CYSCREEN div (SM_CYMENU + 2) entries,
-// and ends with a separator, "Options" and "Exit". Once the menu is shown it
+// the caption expected for it. The reference lists DESKTOP_DIR and the shared
+// (Public) Desktop as the program does with Explorer's default settings
+// ("." and ".." and hidden entries passed over), sorted by name as Explorer
+// sorts (StrCmpLogicalW; names equal to it by their characters, the user's
+// Desktop first), takes each entry's expected caption, starts a new column
+// every SM_CYSCREEN div (SM_CYMENU + 2) entries, and ends with a separator,
+// "Options" and "Exit". Once the menu is shown it
 // writes LAYOUT_FILE (UTF-8, tab-separated): a line "menu L T R B" with the
 // menu window's screen rectangle, then "item INDEX L T R B CAPTION" for each
 // item. The menu stays open until it is closed (Escape, or a click elsewhere); then the
@@ -15,6 +18,10 @@
 //
 // Exit code: 0 shown, 1 failed, 2 bad usage, 3 an entry without an expected caption.
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,24 +120,48 @@ int wmain(int argc, wchar_t** argv) {
 
   const int rowsPerColumn = std::max(GetSystemMetrics(SM_CYSCREEN) / (GetSystemMetrics(SM_CYMENU) + 2), 1);
   reference.Menu = CreatePopupMenu();
-  WIN32_FIND_DATAW found{};
-  HANDLE listing = FindFirstFileW((directory + L"*.*").c_str(), &found);
-  int entry = 0;
-  if (listing != INVALID_HANDLE_VALUE) {
+  std::vector<std::wstring> folders = {directory};
+  PWSTR shared = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_PublicDesktop, 0, nullptr, &shared)) && shared &&
+      lstrcmpiW((std::wstring(shared) + L"\\").c_str(), directory.c_str()) != 0)
+    folders.push_back(std::wstring(shared) + L"\\");
+  CoTaskMemFree(shared);
+  struct Listed {
+    std::wstring Name;
+    size_t Folder;
+  };
+  std::vector<Listed> listed;
+  for (size_t folder = 0; folder < folders.size(); ++folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE listing = FindFirstFileW((folders[folder] + L"*.*").c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE)
+      continue;
     do {
       const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      auto caption = expected.find(name);
-      if (caption == expected.end()) {
-        std::fprintf(stderr, "menuref: no caption expected for '%s'\n", Utf8(name).c_str());
-        return 3;
-      }
-      UINT flags = MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
-      AppendMenuW(reference.Menu, flags, 100 + entry, caption->second.c_str());
-      reference.Captions.push_back(caption->second);
-      ++entry;
+      if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+        continue;
+      listed.push_back({name, folder});
     } while (FindNextFileW(listing, &found));
     FindClose(listing);
+  }
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
+      return byName < 0;
+    if (a.Name != b.Name)
+      return a.Name < b.Name;
+    return a.Folder < b.Folder;
+  });
+  int entry = 0;
+  for (const Listed& item : listed) {
+    auto caption = expected.find(item.Name);
+    if (caption == expected.end()) {
+      std::fprintf(stderr, "menuref: no caption expected for '%s'\n", Utf8(item.Name).c_str());
+      return 3;
+    }
+    UINT flags = MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
+    AppendMenuW(reference.Menu, flags, 100 + entry, caption->second.c_str());
+    reference.Captions.push_back(caption->second);
+    ++entry;
   }
   AppendMenuW(reference.Menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(reference.Menu, MF_STRING, 1, L"Options");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A right click on the tray icon shows the entries of the Desktop folder named
-# in Shell Folders (captions with "&" doubled, a leading "-" given a blank,
-# ".lnk" taken out, a name outside the ANSI code page intact), then a
-# separator, "Options" and "Exit": the menu on the screen is compared pixel for
-# pixel with a reference menu of the expected captions (menuref.exe). Choosing
+# in Shell Folders, sorted by name as Explorer sorts them (captions with "&"
+# doubled, a leading "-" given a blank, ".lnk" taken out, a name outside the
+# ANSI code page intact), then a separator, "Options" and "Exit": the menu on
+# the screen is compared pixel for pixel with a reference menu of the expected
+# captions (menuref.exe). Choosing
 # an entry with the mouse starts it through the shell in the Desktop directory
 # with SW_SHOW; a shortcut starts its target; "Options" shows the options
 # form; "Exit" ends the program and takes the icon away.
