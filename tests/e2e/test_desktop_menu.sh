@@ -4,10 +4,10 @@
 # doubled, a leading "-" given a blank, ".lnk" taken out, a name outside the
 # ANSI code page intact), then a separator, "Options" and "Exit": the menu on
 # the screen is compared pixel for pixel with a reference menu of the expected
-# captions (menuref.exe). Choosing
-# an entry with the mouse starts it through the shell in the Desktop directory
-# with SW_SHOW; a shortcut starts its target; "Options" shows the options
-# form; "Exit" ends the program and takes the icon away.
+# captions (menuref.exe). Choosing an entry with the mouse starts it through
+# the shell in the Desktop directory with SW_SHOW; a shortcut starts its
+# target; "Options" shows the options form; "Exit" ends the program and takes
+# the icon away.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
