@@ -52,7 +52,7 @@ public:
   // The icon of an entry (or of the first entry of a type whose files all
   // show the same icon); a rebuild asks only for what it does not have yet.
   IconLookup IconOf = &ShellIcon;
-  // The shared Desktop folder, without a trailing ""; empty when there is none.
+  // The shared Desktop folder, without a trailing "\"; empty when there is none.
   std::function<std::wstring()> SharedDesktop = [] { return SharedDesktopFolder(); };
 
   // Items are created owned by itemOwner. Registry and platform errors are
