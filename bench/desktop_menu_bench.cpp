@@ -280,16 +280,12 @@ bool SaveShortcut(const std::wstring& link, const std::wstring& target) {
   IPersistFile* file = nullptr;
   HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                     reinterpret_cast<void**>(&shellLink));
-  if (SUCCEEDED(result))
-    result = shellLink->SetPath(target.c_str());
+  if (SUCCEEDED(result)) result = shellLink->SetPath(target.c_str());
   if (SUCCEEDED(result))
     result = shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(result))
-    result = file->Save(link.c_str(), TRUE);
-  if (file)
-    file->Release();
-  if (shellLink)
-    shellLink->Release();
+  if (SUCCEEDED(result)) result = file->Save(link.c_str(), TRUE);
+  if (file) file->Release();
+  if (shellLink) shellLink->Release();
   return SUCCEEDED(result);
 }
 
@@ -365,15 +361,12 @@ void ChangeOneEntry(const std::wstring& folder, int entries, int run) {
       candidates.push_back(L"Program " + std::to_wstring(i) + L".exe");
   if (candidates.empty())
     for (int i = 0; i < entries; ++i)
-      if (i % 20 < 8)
-        candidates.push_back(L"Note " + std::to_wstring(i) + L".txt");
-  if (candidates.empty())
-    return;
+      if (i % 20 < 8) candidates.push_back(L"Note " + std::to_wstring(i) + L".txt");
+  if (candidates.empty()) return;
   const std::wstring path = folder + L"\\" + candidates[run % candidates.size()];
   HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return;
+  if (file == INVALID_HANDLE_VALUE) return;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
@@ -397,8 +390,7 @@ public:
                              nullptr, nullptr, windowClass.hInstance, nullptr);
   }
   ~PlainPopup() {
-    if (menu_)
-      DestroyMenu(menu_);
+    if (menu_) DestroyMenu(menu_);
     DestroyWindow(owner_);
   }
   PlainPopup(const PlainPopup&) = delete;
@@ -406,8 +398,7 @@ public:
 
   // Returns the number of items.
   int Build() {
-    if (menu_)
-      DestroyMenu(menu_);
+    if (menu_) DestroyMenu(menu_);
     menu_ = CreatePopupMenu();
     const int rowsPerColumn = ScreenRowsPerColumn();
     int entry = 0;
@@ -416,8 +407,7 @@ public:
     if (listing != INVALID_HANDLE_VALUE) {
       do {
         const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..")
-          continue;
+        if (name == L"." || name == L"..") continue;
         const UINT flags =
             MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
         AppendMenuW(menu_, flags, 100 + entry, DesktopCaption(name).c_str());
@@ -437,8 +427,7 @@ public:
 
 private:
   static LRESULT CALLBACK OwnerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    if (msg == WM_ENTERIDLE && wParam == MSGF_MENU)
-      EndMenu();
+    if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) EndMenu();
     return DefWindowProcW(wnd, msg, wParam, lParam);
   }
 
@@ -563,8 +552,7 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
   RemoveTree(folder);
   RemoveTree(folder + L" targets");
   FILE* out = _wfopen(resultPath, L"w");
-  if (!out)
-    return 1;
+  if (!out) return 1;
   auto write = [out](const PopupFigures& f) {
     std::fprintf(out, "%f %f %f %f %f %f %f %f\n", f.RebuildFirst, f.Rebuild, f.RebuildChanged,
                  f.OpeningFirst, f.Opening, f.PopupFirst, f.Popup, f.PopupChanged);
@@ -579,8 +567,7 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
 
 bool ReadComparison(const std::wstring& path, Comparison& result) {
   FILE* in = _wfopen(path.c_str(), L"r");
-  if (!in)
-    return false;
+  if (!in) return false;
   auto read = [in](PopupFigures& f) {
     return std::fscanf(in, "%lf %lf %lf %lf %lf %lf %lf %lf", &f.RebuildFirst, &f.Rebuild,
                        &f.RebuildChanged, &f.OpeningFirst, &f.Opening, &f.PopupFirst, &f.Popup,
@@ -628,8 +615,7 @@ Comparison MedianOf(const std::vector<Comparison>& runs) {
   Comparison result = runs.back();
   auto median = [&](auto member, auto figure) {
     std::vector<double> values;
-    for (const Comparison& run : runs)
-      values.push_back(run.*member.*figure);
+    for (const Comparison& run : runs) values.push_back(run.*member.*figure);
     return Median(values);
   };
   for (auto member : {&Comparison::Menu, &Comparison::Plain})
@@ -673,8 +659,7 @@ void PrintComparisonTable(const std::vector<int>& sizes) {
       Comparison one;
       // The working set is followed in the last run only.
       const bool followMemory = entries == largest && run == kProcessRuns - 1;
-      if (RunCompareOne(entries, followMemory ? kWorkingSetOpenings : 0, one))
-        runs.push_back(one);
+      if (RunCompareOne(entries, followMemory ? kWorkingSetOpenings : 0, one)) runs.push_back(one);
     }
     if (runs.size() != static_cast<size_t>(kProcessRuns)) {
       std::printf("%7d a measuring process failed\n", entries);
@@ -689,8 +674,7 @@ void PrintComparisonTable(const std::vector<int>& sizes) {
   }
   auto find = [&](int entries) -> const Comparison* {
     for (const Comparison& result : results)
-      if (result.Entries == entries)
-        return &result;
+      if (result.Entries == entries) return &result;
     return nullptr;
   };
   if (const Comparison* hundred = find(100), *thousand = find(1000); hundred && thousand)
@@ -717,10 +701,8 @@ int wmain(int argc, wchar_t** argv) {
     return CompareOne(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
   const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i)
-    sizes.push_back(std::max(0, _wtoi(argv[i])));
-  if (sizes.empty())
-    sizes = {10, 100, 1000};
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(0, _wtoi(argv[i])));
+  if (sizes.empty()) sizes = {10, 100, 1000};
   RegisterTrelvixClasses();
   TApplication application;
   application.Initialize();

@@ -11,21 +11,16 @@ namespace trelvix {
 
 namespace {
 
-bool IsDotEntry(std::wstring_view name) {
-  return name == L"." || name == L"..";
-}
+bool IsDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
 
-ULONGLONG Combined(DWORD high, DWORD low) {
-  return static_cast<ULONGLONG>(high) << 32 | low;
-}
+ULONGLONG Combined(DWORD high, DWORD low) { return static_cast<ULONGLONG>(high) << 32 | low; }
 
 } // namespace
 
 bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
   if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
     return byName < 0;
-  if (const int exact = a.Name.compare(b.Name); exact != 0)
-    return exact < 0;
+  if (const int exact = a.Name.compare(b.Name); exact != 0) return exact < 0;
   return a.Source < b.Source;
 }
 
@@ -38,8 +33,7 @@ std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& 
     HANDLE first = FindFirstFileW((folder + L"*.*").c_str(), &found);
     UniqueFind listing(first == INVALID_HANDLE_VALUE ? nullptr : first);
     for (bool more = listing != nullptr; more; more = FindNextFileW(listing.get(), &found)) {
-      if (IsDotEntry(found.cFileName) || !setting.Shows(found.dwFileAttributes))
-        continue;
+      if (IsDotEntry(found.cFileName) || !setting.Shows(found.dwFileAttributes)) continue;
       entries.push_back(
           {folder, found.cFileName, found.dwFileAttributes,
            Combined(found.nFileSizeHigh, found.nFileSizeLow),
@@ -57,18 +51,15 @@ std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& 
                  });
   if (!listedBefore) {
     listed_.clear();
-    for (const DesktopEntry& entry : entries)
-      listed_.push_back({entry.Source, entry.Name});
+    for (const DesktopEntry& entry : entries) listed_.push_back({entry.Source, entry.Name});
     order_.resize(entries.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-      order_[i] = i;
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     std::sort(order_.begin(), order_.end(),
               [&](size_t a, size_t b) { return DesktopOrder(entries[a], entries[b]); });
   }
   std::vector<DesktopEntry> sorted;
   sorted.reserve(entries.size());
-  for (size_t index : order_)
-    sorted.push_back(std::move(entries[index]));
+  for (size_t index : order_) sorted.push_back(std::move(entries[index]));
   return sorted;
 }
 

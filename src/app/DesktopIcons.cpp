@@ -30,8 +30,7 @@ constexpr wchar_t kUserChoiceKey[] =
 constexpr wchar_t kGenericKey[] = L"generic";
 
 std::wstring LowerCase(std::wstring text) {
-  if (!text.empty())
-    CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
   return text;
 }
 
@@ -52,9 +51,7 @@ std::wstring StampText(ULONGLONG size, ULONGLONG lastWrite, DWORD attributes) {
          std::to_wstring(attributes);
 }
 
-ULONGLONG Combined(DWORD high, DWORD low) {
-  return static_cast<ULONGLONG>(high) << 32 | low;
-}
+ULONGLONG Combined(DWORD high, DWORD low) { return static_cast<ULONGLONG>(high) << 32 | low; }
 
 // A file as it is now, for telling whether it changed.
 struct FileState {
@@ -65,8 +62,7 @@ struct FileState {
 
   static FileState Of(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-      return {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
     return {true, data.dwFileAttributes, Combined(data.nFileSizeHigh, data.nFileSizeLow),
             Combined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
   }
@@ -92,24 +88,19 @@ struct TypeDescription {
 };
 
 TypeDescription DescribeType(const std::wstring& type) {
-  if (IsOneOf(type, kOwnIconTypes))
-    return {true, IsOneOf(type, kIconFileTypes), {}};
-  if (type.empty())
-    return {false, false, L"type|"};
+  if (IsOneOf(type, kOwnIconTypes)) return {true, IsOneOf(type, kIconFileTypes), {}};
+  if (type.empty()) return {false, false, L"type|"};
   std::wstring program =
       ReadRegistryText(HKEY_CURRENT_USER, kUserChoiceKey + type + L"\\UserChoice", L"ProgId");
-  if (program.empty())
-    program = ReadRegistryText(HKEY_CLASSES_ROOT, type, L"");
+  if (program.empty()) program = ReadRegistryText(HKEY_CLASSES_ROOT, type, L"");
   std::wstring defaultIcon;
   if (!program.empty())
     defaultIcon = ReadRegistryText(HKEY_CLASSES_ROOT, program + L"\\DefaultIcon", L"");
   if (defaultIcon.empty())
     defaultIcon = ReadRegistryText(HKEY_CLASSES_ROOT, type + L"\\DefaultIcon", L"");
   // "%1" stands for the file itself: every file shows its own icon.
-  if (defaultIcon == L"%1" || defaultIcon == L"\"%1\"")
-    return {true, true, {}};
-  if (defaultIcon.find(L"%1") != std::wstring::npos)
-    return {true, false, {}};
+  if (defaultIcon == L"%1" || defaultIcon == L"\"%1\"") return {true, true, {}};
+  if (defaultIcon.find(L"%1") != std::wstring::npos) return {true, false, {}};
   if ((!program.empty() && HasIconHandler(program)) || HasIconHandler(type) ||
       HasIconHandler(L"SystemFileAssociations\\" + type))
     return {true, false, {}};
@@ -159,8 +150,7 @@ private:
       return {FolderKey(), path};
     }
     const std::wstring type = TypeOf(name);
-    if (followShortcut && type == kShortcutType)
-      return ShortcutSource(path, stamp);
+    if (followShortcut && type == kShortcutType) return ShortcutSource(path, stamp);
     const TypeDescription& description = Describe(type);
     if (description.OwnIcons)
       return {L"own|" + path + L"|" + stamp, path, description.IconInFile ? path : std::wstring()};
@@ -184,16 +174,14 @@ private:
   }
 
   const std::optional<ShortcutInfo>& Shortcut(const std::wstring& key, const std::wstring& path) {
-    if (auto kept = Shortcuts.find(key); kept != Shortcuts.end())
-      return kept->second;
+    if (auto kept = Shortcuts.find(key); kept != Shortcuts.end()) return kept->second;
     if (auto earlier = previousShortcuts_.find(key); earlier != previousShortcuts_.end())
       return Shortcuts.emplace(key, earlier->second).first->second;
     return Shortcuts.emplace(key, shortcutReader_.Read(path)).first->second;
   }
 
   const TypeDescription& Describe(const std::wstring& type) {
-    if (auto known = types_.find(type); known != types_.end())
-      return known->second;
+    if (auto known = types_.find(type); known != types_.end()) return known->second;
     return types_.emplace(type, DescribeType(type)).first->second;
   }
 
@@ -205,8 +193,7 @@ private:
   }
 
   Picture Find(const IconSource& source) {
-    if (Picture kept = Kept(source.Key))
-      return kept;
+    if (Picture kept = Kept(source.Key)) return kept;
     UniqueHIcon icon;
     if (!source.IconFile.empty()) {
       // Read straight from the file where it can be: no icon object to make.
@@ -215,24 +202,20 @@ private:
         return Keep(source.Key, std::make_shared<const IconPicture>(std::move(*read)));
       icon = IconAt(source.IconFile, source.IconIndex);
     }
-    if (!icon)
-      icon = iconOf_(source.Path);
-    if (!icon)
-      return Keep(source.Key, Generic());
+    if (!icon) icon = iconOf_(source.Path);
+    if (!icon) return Keep(source.Key, Generic());
     return Keep(source.Key, std::make_shared<const IconPicture>(Renderer().Render(icon.get())));
   }
 
   // Entries without an icon share the generic one's picture.
   Picture Generic() {
-    if (Picture generic = Kept(kGenericKey))
-      return generic;
+    if (Picture generic = Kept(kGenericKey)) return generic;
     UniqueHIcon icon = GenericIcon();
     return Keep(kGenericKey, std::make_shared<const IconPicture>(Renderer().Render(icon.get())));
   }
 
   Picture Kept(const std::wstring& key) {
-    if (auto kept = Pictures.find(key); kept != Pictures.end())
-      return kept->second;
+    if (auto kept = Pictures.find(key); kept != Pictures.end()) return kept->second;
     if (auto earlier = previousPictures_.find(key); earlier != previousPictures_.end())
       return Keep(key, earlier->second);
     return nullptr;
@@ -244,8 +227,7 @@ private:
   }
 
   IconRenderer& Renderer() {
-    if (!renderer_)
-      renderer_ = std::make_unique<IconRenderer>(width_, height_);
+    if (!renderer_) renderer_ = std::make_unique<IconRenderer>(width_, height_);
     return *renderer_;
   }
 
@@ -272,8 +254,7 @@ std::vector<Picture> DesktopIcons::PicturesFor(const std::vector<DesktopEntry>& 
   PictureFinder finder(pictures_, shortcuts_, width, height, iconOf);
   std::vector<Picture> pictures;
   pictures.reserve(entries.size());
-  for (const DesktopEntry& entry : entries)
-    pictures.push_back(finder.PictureOf(entry));
+  for (const DesktopEntry& entry : entries) pictures.push_back(finder.PictureOf(entry));
   // Only what this Desktop uses is kept: memory stays flat however often it changes.
   pictures_ = std::move(finder.Pictures);
   shortcuts_ = std::move(finder.Shortcuts);

@@ -62,8 +62,7 @@ void DesktopMenu::ReadDesktopDirectory() {
 
 std::vector<std::wstring> DesktopMenu::DesktopFolders() const {
   std::vector<std::wstring> folders;
-  if (!desktopDirectory_.empty())
-    folders.push_back(desktopDirectory_);
+  if (!desktopDirectory_.empty()) folders.push_back(desktopDirectory_);
   const std::wstring shared = SharedDesktop ? SharedDesktop() : std::wstring();
   if (!shared.empty()) {
     const std::wstring directory = shared + L"\\";
@@ -76,8 +75,7 @@ std::vector<std::wstring> DesktopMenu::DesktopFolders() const {
 }
 
 std::wstring DesktopMenu::EntryFolder(int index) const {
-  if (index < 0 || index >= static_cast<int>(entries_.size()))
-    return {};
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return {};
   return entries_[index].Folder;
 }
 
@@ -110,8 +108,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     items.Add(item);
     ++listedItemCount_;
     item->OnClick = handlers.Entry;
-    if (entryIndex > 0 && entryIndex % rowsPerColumn == 0)
-      item->SetBreak(mbBarBreak);
+    if (entryIndex > 0 && entryIndex % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
   }
 
   AppendItem(menu, itemOwner, L"-");

@@ -19,10 +19,8 @@ HiddenFilesSetting HiddenFilesSetting::OfCurrentUser() {
 }
 
 bool HiddenFilesSetting::Shows(DWORD attributes) const {
-  if (!(attributes & FILE_ATTRIBUTE_HIDDEN))
-    return true;
-  if (!ShowHidden)
-    return false;
+  if (!(attributes & FILE_ATTRIBUTE_HIDDEN)) return true;
+  if (!ShowHidden) return false;
   return ShowProtected || !(attributes & FILE_ATTRIBUTE_SYSTEM);
 }
 

@@ -10,8 +10,7 @@ namespace trelvix {
 namespace {
 
 std::wstring WithoutTrailingSeparator(std::wstring path) {
-  while (!path.empty() && path.back() == L'\\')
-    path.pop_back();
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
   return path;
 }
 

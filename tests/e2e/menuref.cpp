@@ -134,8 +134,7 @@ int wmain(int argc, wchar_t** argv) {
   for (size_t folder = 0; folder < folders.size(); ++folder) {
     WIN32_FIND_DATAW found{};
     HANDLE listing = FindFirstFileW((folders[folder] + L"*.*").c_str(), &found);
-    if (listing == INVALID_HANDLE_VALUE)
-      continue;
+    if (listing == INVALID_HANDLE_VALUE) continue;
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
@@ -147,8 +146,7 @@ int wmain(int argc, wchar_t** argv) {
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
     if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
       return byName < 0;
-    if (a.Name != b.Name)
-      return a.Name < b.Name;
+    if (a.Name != b.Name) return a.Name < b.Name;
     return a.Folder < b.Folder;
   });
   int entry = 0;

@@ -54,25 +54,21 @@ UniqueHIcon SolidIcon(COLORREF color) {
 // A colour of its own for every name, far enough apart to tell them apart.
 COLORREF ColorOf(const std::wstring& name) {
   unsigned hash = 2166136261u;
-  for (wchar_t c : name)
-    hash = (hash ^ c) * 16777619u;
+  for (wchar_t c : name) hash = (hash ^ c) * 16777619u;
   return RGB(hash & 0xF0, (hash >> 8) & 0xF0, (hash >> 16) & 0xF0);
 }
 
 // The colour in the middle of an image of the list.
 COLORREF ImageColor(TImageList& images, int index) {
   UniqueHBitmap bitmap;
-  if (!images.GetBitmap(index, bitmap))
-    return CLR_INVALID;
+  if (!images.GetBitmap(index, bitmap)) return CLR_INVALID;
   ScopedGetDC screen(nullptr);
   UniqueHDC dc(CreateCompatibleDC(screen.get()));
   ScopedSelectObject select(dc.get(), bitmap.get());
   return GetPixel(dc.get(), images.Width() / 2, images.Height() / 2);
 }
 
-std::wstring FileNameOf(const std::wstring& path) {
-  return path.substr(path.rfind(L'\\') + 1);
-}
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
 
 struct ItemView {
   std::wstring Caption, Hint;
@@ -152,16 +148,14 @@ protected:
 
   std::vector<std::wstring> Hints() const {
     std::vector<std::wstring> hints;
-    for (int i = 0; i < EntryCount(); ++i)
-      hints.push_back(Item(i)->Hint());
+    for (int i = 0; i < EntryCount(); ++i) hints.push_back(Item(i)->Hint());
     return hints;
   }
 
   // One image per entry, each entry tagged with its index, the fixed items last.
   void ExpectTagsAreImageIndexes() {
     ASSERT_EQ(images_->Count(), EntryCount());
-    for (int i = 0; i < EntryCount(); ++i)
-      EXPECT_EQ(Item(i)->Tag(), i) << Item(i)->Hint();
+    for (int i = 0; i < EntryCount(); ++i) EXPECT_EQ(Item(i)->Tag(), i) << Item(i)->Hint();
     ExpectFixedItemsAtEnd();
   }
 
@@ -188,8 +182,7 @@ TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
       {L"Tom & Jerry", L"Tom && Jerry"},
       {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
   };
-  for (const auto& [text, expected] : cases)
-    EXPECT_EQ(doubleamp(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(doubleamp(text), expected) << text;
 }
 
 TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
@@ -250,8 +243,7 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
   ExpectFixedItemsAtEnd();
 
   // Each item carries the handler meant for it.
-  for (int i = 0; i < menu_->Items()->Count(); ++i)
-    Item(i)->Click();
+  for (int i = 0; i < menu_->Items()->Count(); ++i) Item(i)->Click();
   ASSERT_EQ(clicked_.size(), names.size() + 2); // the separator has none
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(clicked_[i].Handler, L"entry");
@@ -300,8 +292,7 @@ TEST_F(DesktopMenuTest, ColumnBreaksFallOnWholeMultiplesOfTheRowsPerColumn) {
       MENUITEMINFOW info{sizeof(info)};
       info.fMask = MIIM_FTYPE;
       ASSERT_TRUE(GetMenuItemInfoW(handle, i, TRUE, &info));
-      if (info.fType & MFT_MENUBARBREAK)
-        platformBreaks.push_back(i);
+      if (info.fType & MFT_MENUBARBREAK) platformBreaks.push_back(i);
     }
     EXPECT_EQ(platformBreaks, c.Breaks);
   }
@@ -503,8 +494,7 @@ TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
   Rebuild();
   EXPECT_EQ(EntryCount(), 6);
   EXPECT_EQ(images_->Count(), 6);
-  for (int i = 0; i < EntryCount(); ++i)
-    EXPECT_EQ(Item(i)->Tag(), i);
+  for (int i = 0; i < EntryCount(); ++i) EXPECT_EQ(Item(i)->Tag(), i);
 }
 
 TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
@@ -514,8 +504,7 @@ TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
   ASSERT_TRUE(desktop_.AddFile(cjk));
   Rebuild();
   std::map<std::wstring, std::wstring> captions;
-  for (int i = 0; i < EntryCount(); ++i)
-    captions[Item(i)->Hint()] = Item(i)->Caption();
+  for (int i = 0; i < EntryCount(); ++i) captions[Item(i)->Hint()] = Item(i)->Caption();
   EXPECT_EQ(captions, (std::map<std::wstring, std::wstring>{
                           {greek, greek}, {cjk, L"\u65e5\u672c\u8a9e && \u4e2d\u6587"}}));
   EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) !=
@@ -604,8 +593,7 @@ TEST_F(DesktopMenuTest, AMissingSharedDesktopListsTheUsersAlone) {
 bool Touch(const std::wstring& path, ULONGLONG secondsLater) {
   HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
+  if (file == INVALID_HANDLE_VALUE) return false;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
@@ -618,8 +606,7 @@ bool Touch(const std::wstring& path, ULONGLONG secondsLater) {
 
 std::wstring LastWriteOf(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-    return L"gone";
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return L"gone";
   return std::to_wstring(data.ftLastWriteTime.dwHighDateTime) + L"." +
          std::to_wstring(data.ftLastWriteTime.dwLowDateTime);
 }
@@ -691,8 +678,7 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
             (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Broken.lnk", L"c.txt", L"d.txt",
                                        L"e.newkind", L"Folder 1", L"Folder 2", L"Tool 3.exe"}));
   // Everything gone: the fixed items alone, no image left.
-  for (const std::wstring& name : Hints())
-    ScratchDesktop::RemoveTree(dir + name);
+  for (const std::wstring& name : Hints()) ScratchDesktop::RemoveTree(dir + name);
   Rebuild();
   EXPECT_EQ(EntryCount(), 0);
   EXPECT_EQ(images_->Count(), 0);
@@ -741,8 +727,7 @@ TEST_F(DesktopMenuTest, ATypeShowsOneIconUnlessItsDescriptionNamesEachFile) {
   const ScratchFileType shared(L"shared", L"shell32.dll,3", false);
   ASSERT_TRUE(perFile.Ok() && handled.Ok() && shared.Ok());
   for (const ScratchFileType* type : {&perFile, &handled, &shared})
-    for (const wchar_t* name : {L"one", L"two"})
-      ASSERT_TRUE(desktop_.AddFile(name + type->Type()));
+    for (const wchar_t* name : {L"one", L"two"}) ASSERT_TRUE(desktop_.AddFile(name + type->Type()));
   const std::wstring dir = desktop_.Directory();
   Rebuild();
   ExpectTagsAreImageIndexes();

@@ -39,8 +39,7 @@ Bytes IconImage(int size, int bits, const PixelAt& pixel, const std::vector<RGBQ
   BITMAPINFOHEADER header{sizeof(header), size, 2 * size, 1, static_cast<WORD>(bits), BI_RGB};
   header.biClrUsed = static_cast<DWORD>(palette.size());
   Append(bytes, header);
-  for (const RGBQUAD& colour : palette)
-    Append(bytes, colour);
+  for (const RGBQUAD& colour : palette) Append(bytes, colour);
   const size_t colourStride = (static_cast<size_t>(size) * bits + 31) / 32 * 4;
   const size_t maskStride = (static_cast<size_t>(size) + 31) / 32 * 4;
   Bytes colours(colourStride * size, 0), mask(maskStride * size, 0);
@@ -88,15 +87,13 @@ Bytes IconFile(const std::vector<Image>& images) {
     Append(bytes, offset);
     offset += static_cast<DWORD>(image.Data.size());
   }
-  for (const Image& image : images)
-    bytes.insert(bytes.end(), image.Data.begin(), image.Data.end());
+  for (const Image& image : images) bytes.insert(bytes.end(), image.Data.begin(), image.Data.end());
   return bytes;
 }
 
 bool Save(const std::wstring& path, const Bytes& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
+  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const bool ok =
       WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
@@ -109,8 +106,7 @@ Bytes Load(const std::wstring& path) {
   Bytes bytes;
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return bytes;
+  if (file == INVALID_HANDLE_VALUE) return bytes;
   bytes.resize(GetFileSize(file, nullptr));
   DWORD read = 0;
   ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
@@ -126,8 +122,7 @@ int DifferenceFromThePlatform(const IconPicture& picture, const std::wstring& fi
   HICON small = nullptr;
   ExtractIconExW(file.c_str(), index, nullptr, &small, 1);
   UniqueHIcon icon(small);
-  if (!icon)
-    return 1000;
+  if (!icon) return 1000;
   IconRenderer renderer(16, 16);
   const IconPicture platform = renderer.Render(icon.get());
   TImageList read(nullptr), made(nullptr);
@@ -255,10 +250,8 @@ TEST_F(IconFileReaderTest, DamagedAndForeignFilesGiveNothing) {
     Bytes changed = inProgram ? program : icon;
     for (int n = 0; n < 8; ++n) {
       size_t at = next() % changed.size();
-      if (inProgram && round % 3 == 0)
-        at = next() % 1024;
-      if (inProgram && round % 3 == 1)
-        at = resourcesAt + next() % 4096;
+      if (inProgram && round % 3 == 0) at = next() % 1024;
+      if (inProgram && round % 3 == 1) at = resourcesAt + next() % 4096;
       changed[at] = static_cast<BYTE>(next() >> 16);
     }
     ASSERT_TRUE(Save(path, changed));

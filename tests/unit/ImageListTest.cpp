@@ -121,8 +121,7 @@ TEST(ImageList, PicturesAddedInAStripDrawLikeTheIconsAddedOneByOne) {
     pictures.push_back(renderer.Render(icon.get()));
   }
   std::vector<const IconPicture*> added;
-  for (const IconPicture& picture : pictures)
-    added.push_back(&picture);
+  for (const IconPicture& picture : pictures) added.push_back(&picture);
   strip.AddPictures(added);
   ASSERT_EQ(strip.Count(), static_cast<int>(icons.size()));
 
@@ -144,8 +143,7 @@ TEST(ImageList, PicturesBeyondOneStripKeepTheirOrder) {
     pictures.emplace_back(16, 16,
                           std::vector<std::uint32_t>(256, 0xFF000000u | (i % 251) << 8 | i / 251));
   std::vector<const IconPicture*> added;
-  for (const IconPicture& picture : pictures)
-    added.push_back(&picture);
+  for (const IconPicture& picture : pictures) added.push_back(&picture);
   images.AddPictures(added);
   ASSERT_EQ(images.Count(), count);
   for (int index : {0, 1, 1023, 1024, 1029}) {
@@ -190,8 +188,7 @@ TEST(ImageList, SetPicturesLeavesTheListHoldingExactlyThePicturesGiven) {
   Pictures oneChanged = first;
   oneChanged[7] = palette[35];
   Pictures manyChanged = first;
-  for (size_t i = 0; i < manyChanged.size(); i += 1)
-    manyChanged[i] = palette[(i + 3) % 40];
+  for (size_t i = 0; i < manyChanged.size(); i += 1) manyChanged[i] = palette[(i + 3) % 40];
   Pictures inserted = first;
   inserted.insert(inserted.begin() + 5, palette[31]);
   Pictures removed = inserted;
@@ -214,8 +211,7 @@ TEST(ImageList, SetPicturesLeavesTheListHoldingExactlyThePicturesGiven) {
     SCOPED_TRACE(step.What);
     images.SetPictures(step.Wanted);
     std::vector<std::uint32_t> expected;
-    for (const auto& picture : step.Wanted)
-      expected.push_back(colourOf(picture));
+    for (const auto& picture : step.Wanted) expected.push_back(colourOf(picture));
     EXPECT_EQ(Colours(images), expected);
   }
   // Changed behind its back: the list is made again.
@@ -225,8 +221,7 @@ TEST(ImageList, SetPicturesLeavesTheListHoldingExactlyThePicturesGiven) {
   images.Clear();
   images.SetPictures(oneChanged);
   std::vector<std::uint32_t> expected;
-  for (const auto& picture : oneChanged)
-    expected.push_back(colourOf(picture));
+  for (const auto& picture : oneChanged) expected.push_back(colourOf(picture));
   EXPECT_EQ(Colours(images), expected);
 }
 

@@ -51,14 +51,12 @@ protected:
 
   TMenuItem* ItemWithHint(const std::wstring& hint) const {
     for (int i = 0; i < menu_->Items()->Count(); ++i)
-      if (menu_->Items()->Items(i)->Hint() == hint)
-        return menu_->Items()->Items(i);
+      if (menu_->Items()->Items(i)->Hint() == hint) return menu_->Items()->Items(i);
     return nullptr;
   }
   TMenuItem* ItemWithCaption(const std::wstring& caption) const {
     for (int i = 0; i < menu_->Items()->Count(); ++i)
-      if (menu_->Items()->Items(i)->Caption() == caption)
-        return menu_->Items()->Items(i);
+      if (menu_->Items()->Items(i)->Caption() == caption) return menu_->Items()->Items(i);
     return nullptr;
   }
 
@@ -157,9 +155,7 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   Options = saved;
 }
 
-BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) {
-  return TRUE;
-}
+BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
 TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupRebuilds) {
   ScratchRegistry registry;
@@ -173,8 +169,7 @@ TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupR
     TComponentPtr<TForm1> form(new TForm1(nullptr));
     ReadFormResource(*form, L"TForm1");
     std::vector<std::wstring> names;
-    for (int i = 0; i < form->ComponentCount(); ++i)
-      names.push_back(form->Components(i)->Name());
+    for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
     EXPECT_EQ(names,
               (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
     auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));

@@ -21,8 +21,7 @@ public:
             std::to_wstring(++serial);
     LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr,
                                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    if (status == ERROR_SUCCESS)
-      status = RegOverridePredefKey(redirected_, key_);
+    if (status == ERROR_SUCCESS) status = RegOverridePredefKey(redirected_, key_);
     ok_ = status == ERROR_SUCCESS;
   }
   ~ScratchRegistry() {

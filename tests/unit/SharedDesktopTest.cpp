@@ -19,8 +19,7 @@ const wchar_t* knownFolderGives = nullptr;
 HRESULT WINAPI StandInKnownFolderPath(REFKNOWNFOLDERID id, DWORD, HANDLE, PWSTR* path) {
   askedFor = id;
   *path = nullptr;
-  if (!knownFolderGives)
-    return E_FAIL;
+  if (!knownFolderGives) return E_FAIL;
   const size_t bytes = (wcslen(knownFolderGives) + 1) * sizeof(wchar_t);
   *path = static_cast<PWSTR>(CoTaskMemAlloc(bytes));
   memcpy(*path, knownFolderGives, bytes);

@@ -1,6 +1,6 @@
+#include "ui/system/ShellLink.h"
 #include "ScratchDesktop.h"
 #include "ShortcutFile.h"
-#include "ui/system/ShellLink.h"
 
 #include <gtest/gtest.h>
 

@@ -18,20 +18,15 @@ inline bool SaveShortcut(const std::wstring& link, const std::wstring& target,
   IPersistFile* file = nullptr;
   HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                     reinterpret_cast<void**>(&shortcut));
-  if (SUCCEEDED(result))
-    result = shortcut->SetPath(target.c_str());
+  if (SUCCEEDED(result)) result = shortcut->SetPath(target.c_str());
   if (SUCCEEDED(result) && !iconFile.empty())
     result = shortcut->SetIconLocation(iconFile.c_str(), iconIndex);
   if (SUCCEEDED(result))
     result = shortcut->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(result))
-    result = file->Save(link.c_str(), TRUE);
-  if (file)
-    file->Release();
-  if (shortcut)
-    shortcut->Release();
-  if (SUCCEEDED(initialized))
-    CoUninitialize();
+  if (SUCCEEDED(result)) result = file->Save(link.c_str(), TRUE);
+  if (file) file->Release();
+  if (shortcut) shortcut->Release();
+  if (SUCCEEDED(initialized)) CoUninitialize();
   return SUCCEEDED(result);
 }
 

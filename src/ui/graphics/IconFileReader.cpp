@@ -70,8 +70,7 @@ public:
   bool Ok() const { return handle_ && size_ > 0; }
 
   bool Read(ULONGLONG offset, void* buffer, DWORD bytes) const {
-    if (offset > size_ || bytes > size_ - offset)
-      return false;
+    if (offset > size_ || bytes > size_ - offset) return false;
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -82,8 +81,7 @@ public:
     return Read(offset, &value, sizeof(T));
   }
   bool Read(ULONGLONG offset, DWORD bytes, std::vector<BYTE>& data) const {
-    if (bytes > kLargestImage)
-      return false;
+    if (bytes > kLargestImage) return false;
     data.resize(bytes);
     return Read(offset, data.data(), bytes);
   }
@@ -93,19 +91,15 @@ private:
   ULONGLONG size_ = 0;
 };
 
-int Side(BYTE stored) {
-  return stored == 0 ? 256 : stored;
-}
+int Side(BYTE stored) { return stored == 0 ? 256 : stored; }
 
 // The image of the wanted size with the most colours; -1 for none.
 template <class Entry> int BestImage(const std::vector<Entry>& entries, int width, int height) {
   int best = -1;
   for (size_t i = 0; i < entries.size(); ++i) {
     const ImageFacts& facts = entries[i].Facts;
-    if (Side(facts.Width) != width || Side(facts.Height) != height)
-      continue;
-    if (best < 0 || facts.BitCount > entries[best].Facts.BitCount)
-      best = static_cast<int>(i);
+    if (Side(facts.Width) != width || Side(facts.Height) != height) continue;
+    if (best < 0 || facts.BitCount > entries[best].Facts.BitCount) best = static_cast<int>(i);
   }
   return best;
 }
@@ -118,8 +112,7 @@ std::optional<IconPicture> DecodeImage(const std::vector<BYTE>& data, int width,
       std::memcmp(data.data(), kPngSignature, sizeof(kPngSignature)) == 0)
     return std::nullopt;
   BITMAPINFOHEADER header{};
-  if (data.size() < sizeof(header))
-    return std::nullopt;
+  if (data.size() < sizeof(header)) return std::nullopt;
   std::memcpy(&header, data.data(), sizeof(header));
   const int bits = header.biBitCount;
   if (header.biSize < sizeof(header) || header.biSize > data.size() || header.biWidth != width ||
@@ -135,11 +128,9 @@ std::optional<IconPicture> DecodeImage(const std::vector<BYTE>& data, int width,
   const size_t paletteAt = header.biSize;
   const size_t coloursAt = paletteAt + paletteSize * sizeof(RGBQUAD);
   const size_t maskAt = coloursAt + colourStride * height;
-  if (maskAt + maskStride * height > data.size())
-    return std::nullopt;
+  if (maskAt + maskStride * height > data.size()) return std::nullopt;
   auto palette = [&](size_t index) {
-    if (index >= paletteSize)
-      return std::uint32_t{0};
+    if (index >= paletteSize) return std::uint32_t{0};
     const BYTE* entry = data.data() + paletteAt + index * sizeof(RGBQUAD);
     return static_cast<std::uint32_t>(entry[2]) << 16 | entry[1] << 8 | entry[0];
   };
@@ -183,8 +174,7 @@ std::optional<IconPicture> DecodeImage(const std::vector<BYTE>& data, int width,
     }
   // Fully transparent pixels carry no colour.
   for (std::uint32_t& pixel : pixels)
-    if ((pixel >> 24) == 0)
-      pixel = 0;
+    if ((pixel >> 24) == 0) pixel = 0;
   return IconPicture(width, height, std::move(pixels));
 }
 
@@ -213,11 +203,9 @@ public:
   // The entries of the resource directory at offset (from the resources' start).
   bool Directory(DWORD offset, std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY>& entries) const {
     IMAGE_RESOURCE_DIRECTORY directory{};
-    if (!ReadResource(offset, &directory, sizeof(directory)))
-      return false;
+    if (!ReadResource(offset, &directory, sizeof(directory))) return false;
     const DWORD count = DWORD{directory.NumberOfNamedEntries} + directory.NumberOfIdEntries;
-    if (count == 0 || count > kMostDirectoryEntries)
-      return false;
+    if (count == 0 || count > kMostDirectoryEntries) return false;
     entries.resize(count);
     return ReadResource(offset + sizeof(directory), entries.data(),
                         count * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY));
@@ -232,8 +220,7 @@ public:
   // The data of the first language of a resource whose names start at offset.
   bool Data(DWORD offset, std::vector<BYTE>& data) const {
     std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY> languages;
-    if (!Directory(offset, languages) || (languages[0].OffsetToData & kSubdirectory))
-      return false;
+    if (!Directory(offset, languages) || (languages[0].OffsetToData & kSubdirectory)) return false;
     IMAGE_RESOURCE_DATA_ENTRY entry{};
     ULONGLONG at = 0;
     return ReadResource(languages[0].OffsetToData, &entry, sizeof(entry)) &&
@@ -305,8 +292,7 @@ private:
 std::optional<IconPicture> ReadProgram(const File& file, int index, int width, int height) {
   Resources resources(file);
   std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY> types, groups, icons;
-  if (!resources.Ok() || !resources.Directory(0, types))
-    return std::nullopt;
+  if (!resources.Ok() || !resources.Directory(0, types)) return std::nullopt;
   const DWORD groupsAt = resources.WithId(types, kResourceGroupIcon);
   const DWORD iconsAt = resources.WithId(types, kResourceIcon);
   if (groupsAt == 0 || iconsAt == 0 || !resources.Directory(groupsAt, groups) ||
@@ -333,8 +319,7 @@ std::optional<IconPicture> ReadProgram(const File& file, int index, int width, i
   const int best = BestImage(entries, width, height);
   const DWORD iconAt = best < 0 ? 0 : resources.WithId(icons, entries[best].Id);
   std::vector<BYTE> image;
-  if (iconAt == 0 || !resources.Data(iconAt, image))
-    return std::nullopt;
+  if (iconAt == 0 || !resources.Data(iconAt, image)) return std::nullopt;
   return DecodeImage(image, width, height);
 }
 

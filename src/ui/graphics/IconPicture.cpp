@@ -20,8 +20,7 @@ UniqueHBitmap CreatePictureBitmap(int width, int height, std::uint32_t*& bits) {
   info.bmiHeader.biCompression = BI_RGB;
   void* memory = nullptr;
   UniqueHBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0));
-  if (!bitmap || !memory)
-    throw Exception(L"Out of system resources");
+  if (!bitmap || !memory) throw Exception(L"Out of system resources");
   bits = static_cast<std::uint32_t*>(memory);
   return bitmap;
 }

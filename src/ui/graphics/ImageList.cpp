@@ -86,13 +86,11 @@ void TImageList::Append(const IconPicture* const* pictures, size_t count) {
 void TImageList::SetPictures(const std::vector<std::shared_ptr<const IconPicture>>& pictures) {
   std::vector<const IconPicture*> wanted;
   wanted.reserve(pictures.size());
-  for (const auto& picture : pictures)
-    wanted.push_back(picture.get());
+  for (const auto& picture : pictures) wanted.push_back(picture.get());
   // What the list holds is known only when nothing else changed it since.
   const bool known = given_ && static_cast<size_t>(Count()) == given_->size();
   std::vector<std::shared_ptr<const IconPicture>> held;
-  if (known)
-    held = std::move(*given_);
+  if (known) held = std::move(*given_);
   // Forgotten until done: after a failure the list's contents are not known.
   given_.reset();
 
@@ -102,8 +100,7 @@ void TImageList::SetPictures(const std::vector<std::shared_ptr<const IconPicture
   std::vector<size_t> changed;
   const bool sameCount = known && wanted.size() == held.size();
   for (size_t i = same; sameCount && i < wanted.size() && changed.size() <= kFewChanges; ++i)
-    if (held[i].get() != wanted[i])
-      changed.push_back(i);
+    if (held[i].get() != wanted[i]) changed.push_back(i);
   if (sameCount && changed.size() <= kFewChanges) {
     for (size_t index : changed) {
       const PictureStrip strip(&wanted[index], 1, width_, height_);

@@ -30,8 +30,7 @@ PictureStrip::PictureStrip(const IconPicture* const* first, size_t count, int wi
     }
   }
   mask_.reset(CreateBitmap(stripWidth, height, 1, 1, maskBits.data()));
-  if (!mask_)
-    throw Exception(L"Out of system resources");
+  if (!mask_) throw Exception(L"Out of system resources");
   GdiFlush();
 }
 

@@ -24,8 +24,7 @@ UniqueHIcon ShellFileIcon(const std::wstring& path) {
 }
 
 UniqueHIcon ShellIcon(const std::wstring& path) {
-  if (UniqueHIcon icon = AssociatedIcon(path))
-    return icon;
+  if (UniqueHIcon icon = AssociatedIcon(path)) return icon;
   return ShellFileIcon(path);
 }
 

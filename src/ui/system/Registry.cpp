@@ -85,8 +85,7 @@ std::wstring ReadRegistryText(HKEY root, const std::wstring& path, const std::ws
   TRegistry registry;
   registry.SetRootKey(root);
   registry.SetAccess(KEY_READ);
-  if (!registry.OpenKey(path, false))
-    return {};
+  if (!registry.OpenKey(path, false)) return {};
   try {
     return registry.ReadString(name);
   } catch (const Exception&) {

@@ -7,15 +7,12 @@
 namespace trelvix {
 
 ShortcutReader::~ShortcutReader() {
-  if (file_)
-    file_->Release();
-  if (link_)
-    link_->Release();
+  if (file_) file_->Release();
+  if (link_) link_->Release();
 }
 
 bool ShortcutReader::Create() {
-  if (link_ || failed_)
-    return link_ != nullptr;
+  if (link_ || failed_) return link_ != nullptr;
   auto create = [this] {
     return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                             reinterpret_cast<void**>(&link_));
@@ -32,12 +29,10 @@ bool ShortcutReader::Create() {
 }
 
 std::optional<ShortcutInfo> ShortcutReader::Read(const std::wstring& path) {
-  if (!Create() || FAILED(file_->Load(path.c_str(), STGM_READ)))
-    return std::nullopt;
+  if (!Create() || FAILED(file_->Load(path.c_str(), STGM_READ))) return std::nullopt;
   ShortcutInfo info;
   wchar_t buffer[MAX_PATH] = {};
-  if (link_->GetPath(buffer, MAX_PATH, nullptr, 0) == S_OK)
-    info.Target = buffer;
+  if (link_->GetPath(buffer, MAX_PATH, nullptr, 0) == S_OK) info.Target = buffer;
   buffer[0] = L'\0';
   int index = 0;
   if (SUCCEEDED(link_->GetIconLocation(buffer, MAX_PATH, &index)) && buffer[0]) {
