@@ -86,8 +86,7 @@ TEST_F(MainFormDesktopMenuTest, ChoosingAnEntryOpensItsFullPathInTheDesktopDirec
   for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")})
     ASSERT_TRUE(name == L"My Folder" ? desktop_.AddFolder(name) : desktop_.AddFile(name));
   form_.PopupMenu1Popup(menu_);
-  for (const std::wstring& name :
-       {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")}) {
+  for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")}) {
     SCOPED_TRACE(name);
     TMenuItem* item = ItemWithHint(name);
     ASSERT_NE(item, nullptr);
@@ -170,8 +169,7 @@ TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupR
     ReadFormResource(*form, L"TForm1");
     std::vector<std::wstring> names;
     for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
-    EXPECT_EQ(names,
-              (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
     auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
     auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
     ASSERT_NE(images, nullptr);
