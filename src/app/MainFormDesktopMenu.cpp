@@ -33,8 +33,10 @@ void TForm1::MyPopupHandler(TObject* sender) {
   // by full path: the shell does not search the directory for a shortcut
   // given by bare name, and a name gone from the Desktop since the rebuild
   // must not be found elsewhere on the search path.
-  const std::wstring folder = TheDesktopMenu().EntryFolder(item->Tag());
-  if (folder.empty()) return;
+  std::wstring folder = TheDesktopMenu().EntryFolder(item->Tag());
+  // An item the last rebuild did not list (none can be chosen) opens from the
+  // user's Desktop, as every entry did before the shared Desktop was listed.
+  if (folder.empty()) folder = TheDesktopMenu().DesktopDirectory();
   LaunchAndReport(folder + item->Hint(), folder, SW_SHOW);
 }
 
