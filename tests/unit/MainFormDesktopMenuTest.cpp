@@ -114,7 +114,8 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   item->Click();
   EXPECT_TRUE(options->Visible());
   EXPECT_TRUE(IsWindowVisible(options->Handle()));
-  EXPECT_TRUE(test::PumpUntil([&] { return GetFocus() == options->Handle(); }));
+  // The focus is the form's: on its first control.
+  EXPECT_TRUE(test::PumpUntil([&] { return IsChild(options->Handle(), GetFocus()); }));
   // Shown again while visible: it stays, and comes to the front.
   item->Click();
   EXPECT_TRUE(IsWindowVisible(options->Handle()));
