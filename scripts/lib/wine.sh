@@ -348,6 +348,29 @@ tray_icon_shown() {
   screenshot "$1" && [ -n "$(tray_icons "$1")" ]
 }
 
+# tab_point SCREENSHOT LEFT TOP RIGHT INDEX: prints "X Y", the middle of tab
+# INDEX (from 0) of the tab control whose window spans LEFT..RIGHT from TOP,
+# as the screenshot shows it: along a line through the row of tabs, each tab
+# begins with a column of the first tab's border colour.
+TAB_ROW_MIDDLE=10
+tab_point() {
+  local shot=$1 left=$2 top=$3 right=$4 index=$5 y from to
+  y=$((top + TAB_ROW_MIDDLE))
+  read -r from to < <("$CONVERT" "$shot" -crop "$((right - left))x1+$left+$y" +repage txt:- |
+    awk 'NR == 1 { next } { split($1, xy, /[,:]/) } NR == 2 { border = $3 } $3 == border { print xy[1] }' |
+    sed -n "$((index + 1)),$((index + 2))p" | tr '\n' ' ')
+  [ -n "$to" ] || return 1
+  echo "$((left + (from + to) / 2)) $y"
+}
+
+# choose_item_above_last LEFT BOTTOM: in the open menu whose window's bottom
+# left corner is at LEFT, BOTTOM, chooses the item above the last one with the
+# keyboard, whatever the items' heights: the pointer rests on the last item
+# (keys reach a menu only while the pointer is over it), then Up and Enter.
+choose_item_above_last() {
+  xdotool mousemove $(($1 + 20)) $(($2 - 6)) key Up Return
+}
+
 # Mouse actions at a screen point.
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 right_click_at() { xdotool mousemove "$1" "$2" click 3; }

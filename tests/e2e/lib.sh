@@ -176,6 +176,15 @@ e2e_window_field() {
 
 e2e_window_visible() { [ "$(e2e_window_field "$1" "$2" 4)" = 1 ]; }
 
+# e2e_reg_value KEY NAME: prints the data of a string value of the prefix's
+# registry; fails when there is no such value. reg.exe writes
+# "    NAME    TYPE    DATA", four blanks between the fields.
+e2e_reg_value() {
+  "$WINE64" reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
+    awk -v name="$2" '$1 == name && $2 ~ /^REG_/ { print substr($0, index($0, "    " $2) + length($2) + 8); found = 1 }
+      END { exit !found }'
+}
+
 # e2e_screenshot NAME: saves the screen as WORK/NAME.png and prints the path.
 e2e_screenshot() {
   local file=$E2E_WORK/$1.png

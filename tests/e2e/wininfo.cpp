@@ -3,6 +3,8 @@
 //
 //   wininfo find     CLASS CAPTION                    every matching window
 //   wininfo children CLASS CAPTION                    child windows of the first match
+//   wininfo text     CLASS CAPTION CHILD_CLASS        the text (WM_GETTEXT) of each child
+//                                                     of that class, one per line
 //   wininfo post     CLASS CAPTION MSG [WPARAM [LPARAM]]
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
@@ -119,6 +121,7 @@ bool ParseNumber(const wchar_t* text, ULONG_PTR& value) {
 
 int Usage() {
   WriteUtf8(L"usage: wininfo find|children|close CLASS CAPTION\n"
+            L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
             L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n");
   return 2;
 }
@@ -135,6 +138,28 @@ int Children(const Selector& selector) {
   std::vector<HWND> children;
   EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
   for (HWND child : children) PrintWindow(child);
+  return 0;
+}
+
+// Edit controls keep their text to themselves: only WM_GETTEXT gives it.
+int ChildText(const Selector& selector, const std::wstring& childClass) {
+  auto windows = FindTopLevel(selector);
+  if (windows.empty()) return 1;
+  std::vector<HWND> children;
+  EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    if (ClassOf(child) != childClass) continue;
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length))
+      return 1;
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied))
+      return 1;
+    text.resize(copied);
+    WriteUtf8(text + L'\n');
+  }
   return 0;
 }
 
@@ -160,6 +185,7 @@ int wmain(int argc, wchar_t** argv) {
   const Selector selector{argv[2], argv[3]};
   if (command == L"find" && argc == 4) return Find(selector);
   if (command == L"children" && argc == 4) return Children(selector);
+  if (command == L"text" && argc == 5) return ChildText(selector, argv[4]);
   if (command == L"close" && argc == 4) return Deliver(selector, false, WM_CLOSE, 0, 0);
   if ((command == L"post" || command == L"send") && argc >= 5 && argc <= 7) {
     ULONG_PTR message = 0, wParam = 0, lParam = 0;
