@@ -12,8 +12,9 @@ constexpr WORD kCommonControlsHandCursor = 108;
 HCURSOR LoadLinkCursor() {
   // Loaded once and kept: the program uses the library to its end anyway.
   static const HMODULE commonControls = LoadLibraryW(L"comctl32.dll");
-  HCURSOR cursor =
-      commonControls ? LoadCursorW(commonControls, MAKEINTRESOURCEW(kCommonControlsHandCursor)) : nullptr;
+  HCURSOR cursor = commonControls
+                       ? LoadCursorW(commonControls, MAKEINTRESOURCEW(kCommonControlsHandCursor))
+                       : nullptr;
   return cursor ? cursor : LoadCursorW(nullptr, IDC_HAND);
 }
 

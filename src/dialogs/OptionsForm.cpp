@@ -31,11 +31,12 @@ struct CodeButton {
 };
 constexpr CodeButton kWindowStates[] = {
     {L"0", &TOptions::Normal}, {L"1", &TOptions::Maximized}, {L"2", &TOptions::Minimized}};
-constexpr CodeButton kTriggers[] = {
-    {kSingleClickCode, &TOptions::Single}, {kDoubleClickCode, &TOptions::Double}};
+constexpr CodeButton kTriggers[] = {{kSingleClickCode, &TOptions::Single},
+                                    {kDoubleClickCode, &TOptions::Double}};
 
 // Checks the button of code; a code of no button leaves the group as it is.
-template <size_t N> void SelectCode(TOptions& form, const CodeButton (&group)[N], std::wstring_view code) {
+template <size_t N>
+void SelectCode(TOptions& form, const CodeButton (&group)[N], std::wstring_view code) {
   for (const CodeButton& entry : group)
     if (entry.Code == code) {
       (form.*entry.Button)->SetChecked(true);
@@ -51,7 +52,8 @@ std::optional<std::wstring> CheckedCode(const TOptions& form, const CodeButton (
   return std::nullopt;
 }
 
-template <class T> void Bind(TForm& form, T*& field, std::wstring_view name, std::wstring_view className) {
+template <class T>
+void Bind(TForm& form, T*& field, std::wstring_view name, std::wstring_view className) {
   field = dynamic_cast<T*>(form.FindComponent(name));
   if (!field)
     throw EReadError(L"The form " + std::wstring(form.ClassName()) + L" has no " +
@@ -66,8 +68,8 @@ TNotifyEvent TOptions::FindMethod(std::wstring_view name) {
     void (TOptions::*Handler)(TObject*);
   };
   static constexpr Method kMethods[] = {
-      {L"FormShow", &TOptions::FormShow},       {L"OkClick", &TOptions::OkClick},
-      {L"CancelClick", &TOptions::CancelClick}, {L"FindClick", &TOptions::FindClick},
+      {L"FormShow", &TOptions::FormShow},         {L"OkClick", &TOptions::OkClick},
+      {L"CancelClick", &TOptions::CancelClick},   {L"FindClick", &TOptions::FindClick},
       {L"Button1Click", &TOptions::Button1Click},
   };
   for (const Method& method : kMethods)
@@ -112,7 +114,8 @@ void TOptions::FormShow(TObject*) {
 }
 
 void TOptions::OkClick(TObject*) {
-  LauncherSettings.Save(Edit1->Text(), CheckedCode(*this, kWindowStates), CheckedCode(*this, kTriggers));
+  LauncherSettings.Save(Edit1->Text(), CheckedCode(*this, kWindowStates),
+                        CheckedCode(*this, kTriggers));
   Close();
 }
 

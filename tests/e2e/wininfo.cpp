@@ -150,7 +150,8 @@ int ChildText(const Selector& selector, const std::wstring& childClass) {
   for (HWND child : children) {
     if (ClassOf(child) != childClass) continue;
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length))
+    if (!SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                             &length))
       return 1;
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;

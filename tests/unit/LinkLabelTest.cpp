@@ -1,7 +1,7 @@
 // The link label on a real form: its look (read off the screen), its cursor,
 // and what it asks of the shell, seen through its seam.
-#include "TestSupport.h"
 #include "dialogs/LinkLabel.h"
+#include "TestSupport.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/FormReader.h"
 #include "ui/system/Screen.h"
@@ -40,9 +40,10 @@ protected:
     link_->SetCaption(L"www.quorvane.example");
     link_->LinkTo = L"https://www.\u00fcber.example/\u65e5\u672c?a=1&b=2";
     link_->ShellExecuteCall = [this](HWND owner, const wchar_t* verb, const wchar_t* file,
-                                     const wchar_t* parameters, const wchar_t* directory, int show) {
-      calls_.push_back({owner, verb ? verb : L"(null)", file ? file : L"(null)", parameters == nullptr,
-                        directory == nullptr, show});
+                                     const wchar_t* parameters, const wchar_t* directory,
+                                     int show) {
+      calls_.push_back({owner, verb ? verb : L"(null)", file ? file : L"(null)",
+                        parameters == nullptr, directory == nullptr, show});
       return reinterpret_cast<HINSTANCE>(42);
     };
     link_->OnClick = [this](TObject*) { ++clicks_; };
@@ -60,7 +61,8 @@ protected:
     return count;
   }
   LRESULT Mouse(UINT message, int x, int y) {
-    return SendMessageW(form_->Handle(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    return SendMessageW(form_->Handle(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                        MAKELPARAM(x, y));
   }
 
   static constexpr int kLeft = 20, kTop = 16;

@@ -1,12 +1,12 @@
 // The options dialog as the program reads it from its embedded description:
 // its layout, the mapping between its controls and the launcher settings, its
 // buttons and its keyboard, on real windows with HKEY_CURRENT_USER redirected.
+#include "dialogs/OptionsForm.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "TrelvixVersion.h"
 #include "app/LauncherSettings.h"
 #include "dialogs/LinkLabel.h"
-#include "dialogs/OptionsForm.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
@@ -106,7 +106,9 @@ protected:
     test::PumpPending();
     return handled;
   }
-  bool KeyDown(WPARAM key, std::initializer_list<int> held = {}) { return Key(WM_KEYDOWN, key, held); }
+  bool KeyDown(WPARAM key, std::initializer_list<int> held = {}) {
+    return Key(WM_KEYDOWN, key, held);
+  }
   static TWinControl* FocusedControl() { return TWinControl::FromHandle(GetFocus()); }
   bool Shown() const { return options_->Visible() && IsWindowVisible(options_->Handle()); }
 
@@ -128,15 +130,20 @@ struct Placed {
   const wchar_t* Name;
   const wchar_t* Class;
   const wchar_t* Parent;
-  RECT Bounds;       // left, top, right, bottom; labels: only the top left counts
+  RECT Bounds; // left, top, right, bottom; labels: only the top left counts
   const wchar_t* Caption;
-  int TabOrder;      // -1 for windowless controls
+  int TabOrder; // -1 for windowless controls
 };
 
 TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
   const Placed table[] = {
       {L"PageControl1", L"TPageControl", L"Options", {0, 0, 362, 167}, L"", 0},
-      {L"Label1", L"TLabel", L"General", {16, 8}, L"Application to launch by clicking the icon :", -1},
+      {L"Label1",
+       L"TLabel",
+       L"General",
+       {16, 8},
+       L"Application to launch by clicking the icon :",
+       -1},
       {L"Edit1", L"TEdit", L"General", {224, 8, 224 + 113, 8 + 21}, L"", 0},
       {L"Cancel", L"TButton", L"General", {264, 108, 264 + 81, 108 + 25}, L"Cancel", 1},
       {L"Ok", L"TButton", L"General", {264, 76, 264 + 81, 76 + 25}, L"Ok", 2},
@@ -302,8 +309,10 @@ TEST_F(OptionsFormTest, OkStoresOnlyWhatIsChosenAndHides) {
 }
 
 TEST_F(OptionsFormTest, AFailedWriteIsReportedAndTheDialogStays) {
-  LauncherSettings.WriteValue = [](TRegistry& registry, const std::wstring& name, const std::wstring& value) {
-    if (name == L"AppLaunch") throw Exception(FormatMessageText(L"Failed to set data for '%s'", name));
+  LauncherSettings.WriteValue = [](TRegistry& registry, const std::wstring& name,
+                                   const std::wstring& value) {
+    if (name == L"AppLaunch")
+      throw Exception(FormatMessageText(L"Failed to set data for '%s'", name));
     registry.WriteString(name, value);
   };
   Open();
@@ -311,7 +320,8 @@ TEST_F(OptionsFormTest, AFailedWriteIsReportedAndTheDialogStays) {
   Press(options_->Maximized);
   Press(options_->Double);
   Press(options_->Ok);
-  EXPECT_EQ(test::ReportedErrors(), (std::vector<std::wstring>{L"Failed to set data for 'AppLaunch'"}));
+  EXPECT_EQ(test::ReportedErrors(),
+            (std::vector<std::wstring>{L"Failed to set data for 'AppLaunch'"}));
   EXPECT_TRUE(Shown());
   EXPECT_EQ(Stored(L"AppName"), L"new.exe");
   EXPECT_EQ(Stored(L"AppShow"), L"1");
@@ -322,7 +332,8 @@ TEST_F(OptionsFormTest, AFailedWriteIsReportedAndTheDialogStays) {
 }
 
 TEST_F(OptionsFormTest, AKeyThatCannotBeOpenedStoresNothingAndHides) {
-  if (!ScratchRegistry::LockKey(kLauncherSettingsKey)) GTEST_SKIP() << "key security is not enforced here";
+  if (!ScratchRegistry::LockKey(kLauncherSettingsKey))
+    GTEST_SKIP() << "key security is not enforced here";
   Open();
   options_->Edit1->SetText(L"new.exe");
   Press(options_->Normal);
@@ -518,7 +529,8 @@ TEST(OptionsFormDescription, TheVersionResourceCarriesTheSameVersion) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwProductVersionMS, static_cast<DWORD>(MAKELONG(TRELVIX_VERSION_MINOR, TRELVIX_VERSION_MAJOR)));
+  EXPECT_EQ(fixed->dwProductVersionMS,
+            static_cast<DWORD>(MAKELONG(TRELVIX_VERSION_MINOR, TRELVIX_VERSION_MAJOR)));
 }
 
 } // namespace

@@ -90,7 +90,8 @@ public:
 
   // A stored string value's text (without its terminating zero), or none when
   // it is absent or not a string.
-  static std::optional<std::wstring> GetString(const std::wstring& keyPath, const std::wstring& name) {
+  static std::optional<std::wstring> GetString(const std::wstring& keyPath,
+                                               const std::wstring& name) {
     DWORD type = 0;
     std::vector<BYTE> data;
     if (!GetRaw(keyPath, name, type, data) || (type != REG_SZ && type != REG_EXPAND_SZ))
@@ -121,8 +122,8 @@ public:
     LSTATUS status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
     RegCloseKey(key);
     HKEY probe = nullptr;
-    if (status != ERROR_SUCCESS || RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_ALL_ACCESS,
-                                                 &probe) != ERROR_ACCESS_DENIED) {
+    if (status != ERROR_SUCCESS || RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0,
+                                                 KEY_ALL_ACCESS, &probe) != ERROR_ACCESS_DENIED) {
       if (probe) RegCloseKey(probe);
       return false;
     }
@@ -131,7 +132,8 @@ public:
   // Gives a key back to everyone, so that the scratch key can go.
   static void UnlockKey(const std::wstring& keyPath) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+      return;
     SECURITY_DESCRIPTOR descriptor;
     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
     SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);

@@ -126,8 +126,8 @@ void TControl::Loaded() { TComponent::Loaded(); }
 
 namespace {
 
-const TEnumName kAligns[] = {{L"alNone", alNone},   {L"alTop", alTop},     {L"alBottom", alBottom},
-                             {L"alLeft", alLeft},   {L"alRight", alRight}, {L"alClient", alClient}};
+const TEnumName kAligns[] = {{L"alNone", alNone}, {L"alTop", alTop},     {L"alBottom", alBottom},
+                             {L"alLeft", alLeft}, {L"alRight", alRight}, {L"alClient", alClient}};
 
 const TPropertyInfo kControlProperties[] = {
     PropInt<&TControl::SetLeft>(L"Left"),

@@ -5,9 +5,7 @@
 
 namespace trelvix {
 
-TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
-  SetBounds(0, 0, 65, 17);
-}
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
 
 void TCustomLabel::SetAutoSize(bool value) {
   if (value == autoSize_) return;
@@ -118,8 +116,9 @@ void TCustomLabel::Paint(HDC dc) {
 }
 
 namespace {
-const TEnumName kAlignments[] = {
-    {L"taLeftJustify", taLeftJustify}, {L"taRightJustify", taRightJustify}, {L"taCenter", taCenter}};
+const TEnumName kAlignments[] = {{L"taLeftJustify", taLeftJustify},
+                                 {L"taRightJustify", taRightJustify},
+                                 {L"taCenter", taCenter}};
 
 const TPropertyInfo kCustomLabelProperties[] = {
     PropBool<&TCustomLabel::SetAutoSize>(L"AutoSize"),

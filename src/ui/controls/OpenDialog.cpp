@@ -29,7 +29,8 @@ std::wstring PlatformFilter(const std::wstring& filter) {
 // The shown window of the form that owns the dialog, else the application's.
 HWND DialogOwner(const TComponent& dialog) {
   for (TComponent* owner = dialog.Owner(); owner; owner = owner->Owner())
-    if (auto* form = dynamic_cast<TForm*>(owner); form && form->HandleAllocated() && form->Visible())
+    if (auto* form = dynamic_cast<TForm*>(owner);
+        form && form->HandleAllocated() && form->Visible())
       return form->Handle();
   return Application ? Application->Handle() : nullptr;
 }

@@ -71,7 +71,8 @@ void TPageControl::RemoveControl(TControl* control) {
 
 RECT TPageControl::DisplayRect() {
   RECT rect = ClientRect();
-  if (HandleAllocated()) SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
+  if (HandleAllocated())
+    SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
   return rect;
 }
 
@@ -86,8 +87,9 @@ void TPageControl::AlignControls() {
 void TPageControl::SetActivePage(TTabSheet* page) {
   if (page == activePage_ || (page && page->PageControl() != this)) return;
   const HWND focus = GetFocus();
-  const bool focusOnOldPage = activePage_ && activePage_->HandleAllocated() && focus &&
-                              (focus == activePage_->Handle() || IsChild(activePage_->Handle(), focus));
+  const bool focusOnOldPage =
+      activePage_ && activePage_->HandleAllocated() && focus &&
+      (focus == activePage_->Handle() || IsChild(activePage_->Handle(), focus));
   TTabSheet* previous = activePage_;
   activePage_ = page;
   if (page) page->SetVisible(true);

@@ -24,7 +24,8 @@ void TRadioButton::CreateParams(TCreateParams& params) {
   if (Group().front() != this) params.Style &= ~static_cast<DWORD>(WS_GROUP);
   const bool stop = GroupTabStop() == this;
   SetTabStop(stop);
-  params.Style = stop ? (params.Style | WS_TABSTOP) : (params.Style & ~static_cast<DWORD>(WS_TABSTOP));
+  params.Style =
+      stop ? (params.Style | WS_TABSTOP) : (params.Style & ~static_cast<DWORD>(WS_TABSTOP));
 }
 
 // While the window exists the platform holds the state: a click or an arrow
@@ -36,7 +37,8 @@ bool TRadioButton::Checked() const {
 
 void TRadioButton::SetChecked(bool value) {
   checked_ = value;
-  if (HandleAllocated()) SendMessageW(Handle(), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (HandleAllocated())
+    SendMessageW(Handle(), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
   if (value)
     for (TRadioButton* sibling : Group())
       if (sibling != this) sibling->SetChecked(false);

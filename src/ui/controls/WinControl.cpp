@@ -231,7 +231,8 @@ void TWinControl::SetCaptureControl(TControl* control) {
 std::wstring TWinControl::Caption() const {
   if (!handle_) return text_;
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -354,9 +355,10 @@ void TWinControl::WMPaint(TMessage& message) {
   if (!ownClass_) {
     // The platform paints its control; windowless children go on top.
     DefaultHandler(message);
-    const bool anyWindowless = std::any_of(controls_.begin(), controls_.end(), [](TControl* control) {
-      return dynamic_cast<TGraphicControl*>(control) && control->Visible();
-    });
+    const bool anyWindowless =
+        std::any_of(controls_.begin(), controls_.end(), [](TControl* control) {
+          return dynamic_cast<TGraphicControl*>(control) && control->Visible();
+        });
     if (anyWindowless) {
       ScopedGetDC dc(handle_);
       PaintControls(dc.get());

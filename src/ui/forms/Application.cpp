@@ -71,7 +71,8 @@ bool TApplication::IsFormDialogMessage(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* form = dynamic_cast<TForm*>(Components(i)); form && form->HandleAllocated() && form->Handle() == root)
+    if (auto* form = dynamic_cast<TForm*>(Components(i));
+        form && form->HandleAllocated() && form->Handle() == root)
       return form->HandleDialogMessage(msg);
   return false;
 }

@@ -31,7 +31,8 @@ TButton* ShowingButton(const TForm& form, bool (TButton::*wanted)() const) {
 
 // The page control round the focus, else the form's first one that shows.
 TPageControl* PageControlToTurn(const TForm& form) {
-  for (TControl* control = TWinControl::FromHandle(GetFocus()); control; control = control->Parent())
+  for (TControl* control = TWinControl::FromHandle(GetFocus()); control;
+       control = control->Parent())
     if (auto* pages = dynamic_cast<TPageControl*>(control)) return pages;
   TPageControl* found = nullptr;
   ForEachControl(form, [&](TControl& control) {
@@ -76,8 +77,9 @@ void TForm::DMGetDefId(TMessage& message) {
 
 // WParam is the control to focus when LParam is set, else the direction.
 void TForm::WMNextDlgCtl(TMessage& message) {
-  HWND target = LOWORD(message.LParam) ? reinterpret_cast<HWND>(message.WParam)
-                                       : GetNextDlgTabItem(Handle(), GetFocus(), message.WParam != 0);
+  HWND target = LOWORD(message.LParam)
+                    ? reinterpret_cast<HWND>(message.WParam)
+                    : GetNextDlgTabItem(Handle(), GetFocus(), message.WParam != 0);
   if (!target) return;
   ::SetFocus(target);
   if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -98,8 +100,10 @@ bool TForm::HandleDialogMessage(MSG& msg) {
       }
     }
     // Escape is the Cancel button's, unless the focused control takes it.
-    const auto wants = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-    if (msg.wParam == VK_ESCAPE && !control && !shift && !(wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
+    const auto wants =
+        SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    if (msg.wParam == VK_ESCAPE && !control && !shift &&
+        !(wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
       if (TButton* cancel = ShowingButton(*this, &TButton::Cancel)) {
         cancel->Click();
         return true;

@@ -25,8 +25,10 @@ void TForm::MenuChanged() {
   if (!HandleAllocated()) return;
   HWND wnd = Handle();
   HMENU bar = menu_ && menu_->Items()->Count() > 0 ? menu_->Handle() : nullptr;
-  if (::GetMenu(wnd) != bar) ::SetMenu(wnd, bar);
-  else if (bar) DrawMenuBar(wnd);
+  if (::GetMenu(wnd) != bar)
+    ::SetMenu(wnd, bar);
+  else if (bar)
+    DrawMenuBar(wnd);
 }
 
 void TForm::MenuNotification(TComponent* component, TOperation operation) {
