@@ -439,31 +439,33 @@ TEST_F(OptionsFormTest, TabAndShiftTabFollowTheTabOrder) {
   EXPECT_EQ(FocusedControl(), options_->Find);
 }
 
+struct KeyCase {
+  const wchar_t* Focus;  // the control with the focus
+  const wchar_t* Active; // the button that wears the default frame then
+  WPARAM Key;
+  bool Stores; // Ok was pressed
+};
+
 TEST_F(OptionsFormTest, EnterPressesTheActiveButtonAndEscapeTheCancelButton) {
-  // Enter in the edit box: Ok.
-  Open();
-  options_->Edit1->SetText(L"typed.exe");
-  options_->Edit1->SetFocus();
-  KeyDown(VK_RETURN);
-  EXPECT_FALSE(Shown());
-  EXPECT_EQ(Stored(L"AppName"), L"typed.exe");
-  // Enter on a focused button presses that one.
-  Open();
-  options_->Edit1->SetText(L"other.exe");
-  options_->Cancel->SetFocus();
-  EXPECT_TRUE(options_->Cancel->Active());
-  EXPECT_FALSE(options_->Ok->Active());
-  KeyDown(VK_RETURN);
-  EXPECT_FALSE(Shown());
-  EXPECT_EQ(Stored(L"AppName"), L"typed.exe");
-  // Escape: Cancel.
-  Open();
-  options_->Edit1->SetText(L"third.exe");
-  options_->Edit1->SetFocus();
-  EXPECT_TRUE(options_->Ok->Active());
-  KeyDown(VK_ESCAPE);
-  EXPECT_FALSE(Shown());
-  EXPECT_EQ(Stored(L"AppName"), L"typed.exe");
+  const KeyCase cases[] = {
+      {L"Edit1", L"Ok", VK_RETURN, true},       {L"Normal", L"Ok", VK_RETURN, true},
+      {L"Cancel", L"Cancel", VK_RETURN, false}, {L"Ok", L"Ok", VK_RETURN, true},
+      {L"Edit1", L"Ok", VK_ESCAPE, false},      {L"Ok", L"Ok", VK_ESCAPE, false},
+  };
+  int serial = 0;
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.Focus)) + " key " + std::to_string(c.Key));
+    const std::wstring typed = L"typed " + std::to_wstring(++serial) + L".exe";
+    Open();
+    options_->Edit1->SetText(typed);
+    dynamic_cast<TWinControl*>(options_->FindComponent(c.Focus))->SetFocus();
+    for (TButton* button : {options_->Ok, options_->Cancel, options_->Find})
+      EXPECT_EQ(button->Active(), button->Name() == c.Active)
+          << ::testing::PrintToString(button->Name());
+    KeyDown(c.Key);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Stored(L"AppName") == typed, c.Stores);
+  }
 }
 
 TEST_F(OptionsFormTest, TheAboutPageClosesWithEscapeEnterAndAltO) {

@@ -6,8 +6,7 @@ TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { SetTabS
 
 void TButtonControl::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.WinClassName = L"BUTTON";
-  params.OwnClass = false;
+  params.UsePlatformClass(L"BUTTON");
 }
 
 void TButtonControl::CNCommand(TMessage& message) {

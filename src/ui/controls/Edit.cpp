@@ -12,8 +12,7 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
 
 void TEdit::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.WinClassName = L"EDIT";
-  params.OwnClass = false;
+  params.UsePlatformClass(L"EDIT");
   params.Style |= ES_AUTOHSCROLL;
   params.ExStyle |= WS_EX_CLIENTEDGE;
 }

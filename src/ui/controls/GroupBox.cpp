@@ -8,8 +8,7 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 1
 
 void TGroupBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.WinClassName = L"BUTTON";
-  params.OwnClass = false;
+  params.UsePlatformClass(L"BUTTON");
   params.Style |= BS_GROUPBOX;
   params.ExStyle |= WS_EX_CONTROLPARENT;
 }

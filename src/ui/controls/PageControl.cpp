@@ -21,8 +21,7 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
 
 void TPageControl::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.WinClassName = WC_TABCONTROLW;
-  params.OwnClass = false;
+  params.UsePlatformClass(WC_TABCONTROLW);
   // The dialog navigation reaches the controls of the pages through it.
   params.ExStyle |= WS_EX_CONTROLPARENT;
 }

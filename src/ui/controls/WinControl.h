@@ -27,6 +27,11 @@ struct TCreateParams {
   HWND WndParent = nullptr;
   // The child window identifier, or the menu of a top-level window.
   HMENU Menu = nullptr;
+
+  void UsePlatformClass(const wchar_t* name) {
+    WinClassName = name;
+    OwnClass = false;
+  }
 };
 
 // A control with a window of its own: a real platform window made when its
