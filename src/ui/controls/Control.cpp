@@ -122,8 +122,6 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TControl::WndProc(TMessage& message) { Dispatch(message); }
 
-void TControl::Loaded() { TComponent::Loaded(); }
-
 namespace {
 
 const TEnumName kAligns[] = {{L"alNone", alNone}, {L"alTop", alTop},     {L"alBottom", alBottom},

@@ -86,8 +86,6 @@ public:
   LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   virtual void WndProc(TMessage& message);
 
-  void Loaded() override;
-
   static const TPropertyMap& ClassProperties();
   const TPropertyMap& Properties() const override { return ClassProperties(); }
 

@@ -72,8 +72,14 @@ bool TApplication::IsFormDialogMessage(MSG& msg) {
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* form = dynamic_cast<TForm*>(Components(i));
-        form && form->HandleAllocated() && form->Handle() == root)
-      return form->HandleDialogMessage(msg);
+        form && form->HandleAllocated() && form->Handle() == root) {
+      try {
+        return form->HandleDialogMessage(msg);
+      } catch (...) {
+        HandleCurrentException(); // reported, and the loop goes on
+        return true;
+      }
+    }
   return false;
 }
 

@@ -105,7 +105,9 @@ bool TForm::HandleDialogMessage(MSG& msg) {
     if (msg.wParam == VK_ESCAPE && !control && !shift &&
         !(wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
       if (TButton* cancel = ShowingButton(*this, &TButton::Cancel)) {
-        cancel->Click();
+        // Pressed as a mouse would press it: its click runs inside its parent's
+        // window procedure, where errors are caught and reported.
+        SendMessageW(cancel->Handle(), BM_CLICK, 0, 0);
         return true;
       }
     }
