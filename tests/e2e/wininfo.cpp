@@ -2,17 +2,20 @@
 // so end-to-end tests can see and drive a running program.
 //
 //   wininfo find     CLASS CAPTION                    every matching window
-//   wininfo children CLASS CAPTION                    child windows of the first match
+//   wininfo children CLASS CAPTION                    child windows of every match,
+//                                                     with their texts
 //   wininfo post     CLASS CAPTION MSG [WPARAM [LPARAM]]
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
-// One line per window: hwnd, class, caption, visible (0/1), left,top,right,bottom,
-// process id, separated by tabs, in UTF-8.
+// One line per window: hwnd, class, caption (a child: its text), visible (0/1),
+// left,top,right,bottom, process id, separated by tabs, in UTF-8.
+//
 // Exit code: 0 found (and delivered), 1 not found or not delivered, 2 bad usage.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -56,7 +59,8 @@ struct Search {
 BOOL CALLBACK CollectMatching(HWND wnd, LPARAM param) noexcept {
   auto* search = reinterpret_cast<Search*>(param);
   try {
-    if (Matches(wnd, *search->selector)) search->found.push_back(wnd);
+    if (Matches(wnd, *search->selector))
+      search->found.push_back(wnd);
   } catch (...) {
     return FALSE;
   }
@@ -79,9 +83,10 @@ std::vector<HWND> FindTopLevel(const Selector& selector) {
 }
 
 void WriteUtf8(const std::wstring& text) {
-  if (text.empty()) return;
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                 0, nullptr, nullptr);
+  if (text.empty())
+    return;
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                 nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
                       nullptr, nullptr);
@@ -96,13 +101,24 @@ std::wstring Hex(ULONG_PTR value) {
   return buffer;
 }
 
-void PrintWindow(HWND wnd) {
+// A control's text as the control itself gives it (an edit control keeps its
+// own); a control that does not answer in time shows its caption instead.
+std::wstring TextOf(HWND wnd) {
+  wchar_t buffer[512] = {};
+  DWORD_PTR copied = 0;
+  if (SendMessageTimeoutW(wnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer),
+                          SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied))
+    return std::wstring(buffer, std::min<size_t>(copied, std::size(buffer) - 1));
+  return CaptionOf(wnd);
+}
+
+void PrintWindow(HWND wnd, const std::wstring& text) {
   RECT rect{};
   GetWindowRect(wnd, &rect);
   DWORD processId = 0;
   GetWindowThreadProcessId(wnd, &processId);
-  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' +
-                      CaptionOf(wnd) + L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
+  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' + text +
+                      L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
                       std::to_wstring(rect.left) + L',' + std::to_wstring(rect.top) + L',' +
                       std::to_wstring(rect.right) + L',' + std::to_wstring(rect.bottom) + L'\t' +
                       std::to_wstring(processId) + L'\n';
@@ -112,7 +128,8 @@ void PrintWindow(HWND wnd) {
 bool ParseNumber(const wchar_t* text, ULONG_PTR& value) {
   wchar_t* end = nullptr;
   unsigned long long parsed = wcstoull(text, &end, 0);
-  if (end == text || *end != L'\0') return false;
+  if (end == text || *end != L'\0')
+    return false;
   value = static_cast<ULONG_PTR>(parsed);
   return true;
 }
@@ -125,25 +142,32 @@ int Usage() {
 
 int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  for (HWND wnd : windows) PrintWindow(wnd);
+  for (HWND wnd : windows)
+    PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
 }
 
 int Children(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  if (windows.empty()) return 1;
-  std::vector<HWND> children;
-  EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) PrintWindow(child);
+  if (windows.empty())
+    return 1;
+  for (HWND window : windows) {
+    std::vector<HWND> children;
+    EnumChildWindows(window, &CollectAll, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children)
+      PrintWindow(child, TextOf(child));
+  }
   return 0;
 }
 
 int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LPARAM lParam) {
   auto windows = FindTopLevel(selector);
-  if (windows.empty()) return 1;
+  if (windows.empty())
+    return 1;
   HWND target = windows.front();
-  PrintWindow(target);
-  if (!send) return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
+  PrintWindow(target, CaptionOf(target));
+  if (!send)
+    return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(target, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                            &result))
@@ -155,12 +179,16 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) return Usage();
+  if (argc < 4)
+    return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};
-  if (command == L"find" && argc == 4) return Find(selector);
-  if (command == L"children" && argc == 4) return Children(selector);
-  if (command == L"close" && argc == 4) return Deliver(selector, false, WM_CLOSE, 0, 0);
+  if (command == L"find" && argc == 4)
+    return Find(selector);
+  if (command == L"children" && argc == 4)
+    return Children(selector);
+  if (command == L"close" && argc == 4)
+    return Deliver(selector, false, WM_CLOSE, 0, 0);
   if ((command == L"post" || command == L"send") && argc >= 5 && argc <= 7) {
     ULONG_PTR message = 0, wParam = 0, lParam = 0;
     if (!ParseNumber(argv[4], message) || (argc > 5 && !ParseNumber(argv[5], wParam)) ||
