@@ -15,6 +15,8 @@
 //   dpiAware      the setting's text (empty when the manifest does not set it)
 //   assembly      the identity of each assembly the manifest depends on
 // Exit code: 0 when the program file could be read, 1 otherwise, 2 bad usage.
+#include "WriteUtf8.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -24,19 +26,6 @@
 #include <vector>
 
 namespace {
-
-void WriteUtf8(const std::wstring& text) {
-  if (text.empty())
-    return;
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
-}
 
 void Print(const std::wstring& key, const std::wstring& value) {
   WriteUtf8(key + L'\t' + value + L'\n');
@@ -118,23 +107,27 @@ void PrintVersion(const std::wstring& path) {
   }
 }
 
-// QueryActCtxW into a buffer of the size it asks for.
-std::vector<BYTE> QueryContext(HANDLE context, ULONG infoClass, DWORD index = 0) {
+// QueryActCtxW into storage of the size it asks for; the answer as an Info,
+// or null when there is none or it is too short.
+template <class Info>
+const Info* QueryContext(HANDLE context, ULONG infoClass, std::vector<BYTE>& storage,
+                         DWORD index = 0) {
   SIZE_T needed = 0;
   void* subject = infoClass == AssemblyDetailedInformationInActivationContext ? &index : nullptr;
   QueryActCtxW(0, context, subject, infoClass, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  if (needed == 0 || !QueryActCtxW(0, context, subject, infoClass, buffer.data(), needed, &needed))
-    buffer.clear();
-  return buffer;
+  storage.assign(needed, 0);
+  if (needed < sizeof(Info) ||
+      !QueryActCtxW(0, context, subject, infoClass, storage.data(), needed, &needed))
+    return nullptr;
+  return reinterpret_cast<const Info*>(storage.data());
 }
 
 void PrintRunLevel(HANDLE context) {
-  auto buffer = QueryContext(context, RunlevelInformationInActivationContext);
-  if (buffer.size() < sizeof(ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION))
+  std::vector<BYTE> storage;
+  const auto* info = QueryContext<ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION>(
+      context, RunlevelInformationInActivationContext, storage);
+  if (!info)
     return;
-  const auto* info =
-      reinterpret_cast<const ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION*>(buffer.data());
   const wchar_t* level = L"unspecified";
   switch (info->RunLevel) {
   case ACTCTX_RUN_LEVEL_AS_INVOKER:
@@ -154,11 +147,10 @@ void PrintRunLevel(HANDLE context) {
 }
 
 void PrintSupportedOs(HANDLE context) {
-  auto buffer = QueryContext(context, CompatibilityInformationInActivationContext);
-  if (buffer.size() < sizeof(DWORD))
-    return;
-  DWORD count = 0;
-  memcpy(&count, buffer.data(), sizeof count);
+  std::vector<BYTE> buffer;
+  const auto* counted =
+      QueryContext<DWORD>(context, CompatibilityInformationInActivationContext, buffer);
+  const DWORD count = counted ? *counted : 0;
   if (count == 0)
     return;
   // Newer systems add a 64-bit "maximum version tested" to each element, which
@@ -188,19 +180,16 @@ void PrintDpiAware(HANDLE context) {
 }
 
 void PrintAssemblies(HANDLE context) {
-  auto detail = QueryContext(context, ActivationContextDetailedInformation);
-  if (detail.size() < sizeof(ACTIVATION_CONTEXT_DETAILED_INFORMATION))
+  std::vector<BYTE> detail, storage;
+  const auto* info = QueryContext<ACTIVATION_CONTEXT_DETAILED_INFORMATION>(
+      context, ActivationContextDetailedInformation, detail);
+  if (!info)
     return;
-  const auto* info =
-      reinterpret_cast<const ACTIVATION_CONTEXT_DETAILED_INFORMATION*>(detail.data());
   // Assembly 1 is the program itself.
   for (DWORD index = 2; index <= info->ulAssemblyCount; ++index) {
-    auto buffer = QueryContext(context, AssemblyDetailedInformationInActivationContext, index);
-    if (buffer.size() < sizeof(ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION))
-      continue;
-    const auto* assembly =
-        reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
-    if (assembly->lpAssemblyEncodedAssemblyIdentity)
+    const auto* assembly = QueryContext<ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION>(
+        context, AssemblyDetailedInformationInActivationContext, storage, index);
+    if (assembly && assembly->lpAssemblyEncodedAssemblyIdentity)
       Print(L"assembly", assembly->lpAssemblyEncodedAssemblyIdentity);
   }
 }

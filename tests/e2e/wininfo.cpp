@@ -13,6 +13,8 @@
 // left,top,right,bottom, process id, separated by tabs, in UTF-8.
 //
 // Exit code: 0 found (and delivered), 1 not found or not delivered, 2 bad usage.
+#include "WriteUtf8.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -80,19 +82,6 @@ std::vector<HWND> FindTopLevel(const Selector& selector) {
   Search search{&selector, {}};
   EnumWindows(&CollectMatching, reinterpret_cast<LPARAM>(&search));
   return search.found;
-}
-
-void WriteUtf8(const std::wstring& text) {
-  if (text.empty())
-    return;
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
 }
 
 std::wstring Hex(ULONG_PTR value) {
