@@ -8,10 +8,9 @@ INSTALL_SETTINGS_KEY='HKCU\Software\Quorvane\Trelvix'
 INSTALL_SETTINGS_PARENT_KEY='HKCU\Software\Quorvane'
 INSTALL_FILES=$(printf 'README.txt\ntrelvix.exe\nuninstall.exe')
 
-# install_init: after e2e_setup. The packages, the user's folder and the places
-# of a default installation (Windows paths end in _W).
+# install_init: after e2e_need_packages and e2e_setup. The user's folder and
+# the places of a default installation (Windows paths end in _W).
 install_init() {
-  e2e_need_packages
   local home
   home=$(e2e_user_home) || e2e_fail "the prefix has no user folder"
   INSTALL_HOME_W="C:\\users\\${home##*/}"

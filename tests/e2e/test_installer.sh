@@ -13,6 +13,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/install_lib.sh"
 e2e_init "$@"
+e2e_need_packages
 e2e_setup
 install_init
 install_store_settings
