@@ -13,7 +13,8 @@
 ;
 ; Silent install: /S takes the defaults of the options page (start at sign-in
 ; and start now); /D=FOLDER (last) chooses another folder. The uninstaller
-; keeps the settings when it runs silently (/S).
+; keeps the settings when it runs silently (/S). A silent run that cannot end
+; a running copy changes nothing and exits with code 2.
 
 Unicode true
 SetCompressor /SOLID lzma
