@@ -28,10 +28,10 @@
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
 #include "ui/forms/Application.h"
-#include "ui/system/AssociatedIcon.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/system/AssociatedIcon.h"
 
 #include <psapi.h>
 
@@ -69,7 +69,8 @@ class ScratchUserKey {
 public:
   ScratchUserKey() {
     path_ = L"Software\\Trelvix-Bench\\" + std::to_wstring(GetCurrentProcessId());
-    RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, key_);
   }
   ~ScratchUserKey() {
@@ -81,7 +82,8 @@ public:
   }
   void SetDesktop(const std::wstring& folder) {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
     RegSetValueExW(key, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                    static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
@@ -98,7 +100,8 @@ void RemoveTree(const std::wstring& path) {
   if (listing != INVALID_HANDLE_VALUE) {
     do {
       std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
+      if (name == L"." || name == L"..")
+        continue;
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         RemoveTree(path + L"\\" + name);
       else
@@ -112,8 +115,8 @@ void RemoveTree(const std::wstring& path) {
 std::wstring MakeDesktop(int entries) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  std::wstring folder = std::wstring(temp) + L"trelvix-bench-" + std::to_wstring(GetCurrentProcessId()) +
-                        L"-" + std::to_wstring(entries);
+  std::wstring folder = std::wstring(temp) + L"trelvix-bench-" +
+                        std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(entries);
   RemoveTree(folder);
   CreateDirectoryW(folder.c_str(), nullptr);
   for (int i = 0; i < entries; ++i) {
@@ -121,13 +124,15 @@ std::wstring MakeDesktop(int entries) {
     switch (i % 4) {
     case 0:
     case 1:
-      CloseHandle(CreateFileW((name + L".txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+      CloseHandle(
+          CreateFileW((name + L".txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
       break;
     case 2:
       CreateDirectoryW(name.c_str(), nullptr);
       break;
     default:
-      CloseHandle(CreateFileW((name + L".nokind").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+      CloseHandle(CreateFileW((name + L".nokind").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                              nullptr));
       break;
     }
   }
@@ -138,7 +143,8 @@ std::wstring MakeDesktop(int entries) {
 // nothing more to do.
 WNDPROC previousPopupListProc = nullptr;
 LRESULT CALLBACK ClosingPopupListProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) EndMenu();
+  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU)
+    EndMenu();
   return CallWindowProcW(previousPopupListProc, wnd, msg, wParam, lParam);
 }
 
@@ -158,16 +164,22 @@ Memory ProcessMemory() {
   return {counters.WorkingSetSize / 1048576.0, counters.PrivateUsage / 1048576.0};
 }
 
-int GdiObjects() { return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
-int UserObjects() { return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)); }
+int GdiObjects() {
+  return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+}
+int UserObjects() {
+  return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+}
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(0, _wtoi(argv[i])));
-  if (sizes.empty()) sizes = {10, 100, 1000};
+  for (int i = 2; i < argc; ++i)
+    sizes.push_back(std::max(0, _wtoi(argv[i])));
+  if (sizes.empty())
+    sizes = {10, 100, 1000};
   RegisterTrelvixClasses();
   TApplication application;
   application.Initialize();
@@ -203,7 +215,8 @@ int wmain(int argc, wchar_t** argv) {
       OpenAndClose(*menu);
       const Memory afterFirst = ProcessMemory();
       if (menu->Items()->Count() != entries + 3 || images->Count() != entries)
-        std::printf("unexpected menu: %d items, %d images\n", menu->Items()->Count(), images->Count());
+        std::printf("unexpected menu: %d items, %d images\n", menu->Items()->Count(),
+                    images->Count());
 
       std::vector<double> rebuilds, icons, opens, popups;
       for (int run = 0; run < kTimedRuns; ++run) {
@@ -225,13 +238,14 @@ int wmain(int argc, wchar_t** argv) {
         OpenAndClose(*menu);
       }
       const Memory memory = ProcessMemory();
-      std::printf("%7d %9.1fms %9.1fms %9.1fms %9.1fms %9.1fms | %5.1f MiB | %*s %8.1f %8.1f %5d %5d\n",
-                  entries, firstRebuild, Median(rebuilds), Median(icons), Median(opens),
-                  Median(popups), afterFirst.WorkingSetMiB,
-                  static_cast<int>(std::to_string(openings).size()) + 16, "", memory.WorkingSetMiB,
-                  memory.PrivateMiB, GdiObjects(), UserObjects());
+      std::printf(
+          "%7d %9.1fms %9.1fms %9.1fms %9.1fms %9.1fms | %5.1f MiB | %*s %8.1f %8.1f %5d %5d\n",
+          entries, firstRebuild, Median(rebuilds), Median(icons), Median(opens), Median(popups),
+          afterFirst.WorkingSetMiB, static_cast<int>(std::to_string(openings).size()) + 16, "",
+          memory.WorkingSetMiB, memory.PrivateMiB, GdiObjects(), UserObjects());
       std::fflush(stdout);
-      SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousPopupListProc));
+      SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(previousPopupListProc));
     }
     RemoveTree(folder);
   }

@@ -1,7 +1,8 @@
 # Files made from the project's settings, so that each setting is written in
 # one place (CMakeLists.txt): the version of project() and the maker's
-# addresses reach the version resource through TrelvixVersion.h and the About
-# page through the options form's description. Both go to <build>/resources,
+# addresses reach the version resource through TrelvixVersion.h, the
+# application manifest, and the About page through the options form's
+# description. Both go to <build>/resources,
 # where windres finds them for trelvix.rc.
 
 # "1.0" has no patch or tweak number; the version resource needs all four.
@@ -14,6 +15,12 @@ foreach(part MAJOR MINOR PATCH TWEAK)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/resources/TrelvixVersion.h.in
   ${TRELVIX_GENERATED_RESOURCES}/TrelvixVersion.h @ONLY)
+
+# The application manifest names the same version, in four parts.
+set(TRELVIX_VERSION_QUAD
+  "${TRELVIX_VERSION_MAJOR}.${TRELVIX_VERSION_MINOR}.${TRELVIX_VERSION_PATCH}.${TRELVIX_VERSION_TWEAK}")
+configure_file(${CMAKE_SOURCE_DIR}/resources/trelvix.exe.manifest.in
+  ${TRELVIX_GENERATED_RESOURCES}/trelvix.exe.manifest @ONLY)
 
 # Form descriptions quote strings in single quotes, doubled inside.
 string(REPLACE "'" "''" TRELVIX_FORM_VERSION "${PROJECT_VERSION}")

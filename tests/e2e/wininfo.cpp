@@ -2,7 +2,8 @@
 // so end-to-end tests can see and drive a running program.
 //
 //   wininfo find     CLASS CAPTION                    every matching window
-//   wininfo children CLASS CAPTION                    child windows of the first match
+//   wininfo children CLASS CAPTION                    child windows of every match,
+//                                                     with their texts
 //   wininfo text     CLASS CAPTION CHILD_CLASS        the text (WM_GETTEXT) of each child
 //                                                     of that class, one per line
 //   wininfo post     CLASS CAPTION MSG [WPARAM [LPARAM]]
@@ -10,11 +11,15 @@
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
-// One line per window: hwnd, class, caption, visible (0/1), left,top,right,bottom,
-// process id, separated by tabs, in UTF-8.
+// One line per window: hwnd, class, caption (a child: its text), visible (0/1),
+// left,top,right,bottom, process id, separated by tabs, in UTF-8.
+//
 // Exit code: 0 found (and delivered), 1 not found or not delivered, 2 bad usage.
+#include "WriteUtf8.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -80,31 +85,35 @@ std::vector<HWND> FindTopLevel(const Selector& selector) {
   return search.found;
 }
 
-void WriteUtf8(const std::wstring& text) {
-  if (text.empty()) return;
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
-}
-
 std::wstring Hex(ULONG_PTR value) {
   wchar_t buffer[32];
   swprintf(buffer, std::size(buffer), L"0x%llx", static_cast<unsigned long long>(value));
   return buffer;
 }
 
-void PrintWindow(HWND wnd) {
+// A control's text as the control itself gives it (an edit control keeps its
+// own); a control that does not answer in time shows its caption instead.
+std::wstring TextOf(HWND wnd) {
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) {
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutW(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                            SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
+      text.resize(std::min<size_t>(copied, length));
+      return text;
+    }
+  }
+  return CaptionOf(wnd);
+}
+
+void PrintWindow(HWND wnd, const std::wstring& text) {
   RECT rect{};
   GetWindowRect(wnd, &rect);
   DWORD processId = 0;
   GetWindowThreadProcessId(wnd, &processId);
-  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' +
-                      CaptionOf(wnd) + L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
+  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' + text +
+                      L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
                       std::to_wstring(rect.left) + L',' + std::to_wstring(rect.top) + L',' +
                       std::to_wstring(rect.right) + L',' + std::to_wstring(rect.bottom) + L'\t' +
                       std::to_wstring(processId) + L'\n';
@@ -128,16 +137,21 @@ int Usage() {
 
 int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  for (HWND wnd : windows) PrintWindow(wnd);
+  for (HWND wnd : windows)
+    PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
 }
 
 int Children(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  if (windows.empty()) return 1;
-  std::vector<HWND> children;
-  EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) PrintWindow(child);
+  if (windows.empty())
+    return 1;
+  for (HWND window : windows) {
+    std::vector<HWND> children;
+    EnumChildWindows(window, &CollectAll, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children)
+      PrintWindow(child, TextOf(child));
+  }
   return 0;
 }
 
@@ -147,20 +161,8 @@ int ChildText(const Selector& selector, const std::wstring& childClass) {
   if (windows.empty()) return 1;
   std::vector<HWND> children;
   EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) {
-    if (ClassOf(child) != childClass) continue;
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                             &length))
-      return 1;
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied))
-      return 1;
-    text.resize(copied);
-    WriteUtf8(text + L'\n');
-  }
+  for (HWND child : children)
+    if (ClassOf(child) == childClass) WriteUtf8(TextOf(child) + L'\n');
   return 0;
 }
 
@@ -168,8 +170,9 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
   auto windows = FindTopLevel(selector);
   if (windows.empty()) return 1;
   HWND target = windows.front();
-  PrintWindow(target);
-  if (!send) return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
+  PrintWindow(target, CaptionOf(target));
+  if (!send)
+    return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(target, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                            &result))
