@@ -25,8 +25,21 @@
 //              given number of further openings (each a rebuild and an
 //              opening). Wine reports no private bytes and no GUI objects.
 // Times are medians of several runs (the first, cold rebuild is shown apart).
+//
+//   wine64 desktop_menu_bench.exe styled [OPENINGS [ENTRIES...]]
+//
+// compares instead the opening of the tray menu as the program shows it
+// (drawn by PopupMenus971: icons, banner) with the opening of the same menu
+// without the styling component (the platform's plain menu), on the main form
+// read from its description, for each Desktop size, and prints the ratio. Then
+// it opens the styled menu OPENINGS times (default 1000) and prints the
+// process's GDI objects before and after (counted through the handle table
+// where the platform does not report them).
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
+#include "app/MainForm.h"
+#include "menus97/PopupMenus97.h"
+#include "tray/Tray.h"
 #include "ui/forms/Application.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/PopupList.h"
@@ -171,9 +184,107 @@ int UserObjects() {
   return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
 }
 
+// --- Styled against plain opening ------------------------------------------------
+
+// The process's GDI objects. Wine reports none through GetGuiResources; its
+// handles then carry their table slot in the low word, and GetObjectType
+// answers for a live slot given by that word alone.
+int GdiObjectCount() {
+  if (int reported = GdiObjects(); reported > 0)
+    return reported;
+  int count = 0;
+  for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)))
+      ++count;
+  return count;
+}
+
+BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) {
+  return TRUE;
+}
+
+double TimedOpening(TPopupMenu& menu) {
+  const double start = Now();
+  OpenAndClose(menu);
+  return Now() - start;
+}
+
+int StyledBenchmark(int argc, wchar_t** argv) {
+  const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 1000;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i)
+    sizes.push_back(std::max(0, _wtoi(argv[i])));
+  if (sizes.empty())
+    sizes = {10, 100, 1000};
+  RegisterTrelvixClasses();
+  TApplication application;
+  application.Initialize();
+  ScratchUserKey user;
+  TkxTray::ShellNotifyIcon = &NoNotificationArea;
+
+  std::printf(
+      "Trelvix tray menu: styled against plain opening (%d x %d screen, %d rows per column)\n",
+      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ScreenRowsPerColumn());
+  std::printf("%7s %11s %11s %7s | %6s %6s\n", "entries", "plain", "styled", "ratio", "GDI",
+              "after");
+  std::vector<double> styledTimes;
+  for (int entries : sizes) {
+    const std::wstring folder = MakeDesktop(entries);
+    user.SetDesktop(folder);
+    {
+      TComponentPtr<TForm1> form(new TForm1(nullptr));
+      form->ReadForm();
+      auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
+      auto* styling = dynamic_cast<TPopupMenus97*>(form->FindComponent(L"PopupMenus971"));
+      if (!menu || !styling) {
+        std::printf("the main form lacks PopupMenu1 or PopupMenus971\n");
+        return 1;
+      }
+      form->PopupMenu1Popup(menu);
+      previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
+      // Warm both up, then alternate them so that both see the same machine.
+      styling->SetPopupMenu(nullptr);
+      OpenAndClose(*menu);
+      styling->SetPopupMenu(menu);
+      OpenAndClose(*menu);
+      const int gdiBefore = GdiObjectCount();
+      std::vector<double> plain, styled;
+      for (int run = 0; run < kTimedRuns; ++run) {
+        styling->SetPopupMenu(nullptr);
+        plain.push_back(TimedOpening(*menu));
+        styling->SetPopupMenu(menu);
+        styled.push_back(TimedOpening(*menu));
+      }
+      const int gdiAfter = GdiObjectCount();
+      styledTimes.push_back(Median(styled));
+      std::printf("%7d %9.1fms %9.1fms %6.2fx | %6d %6d\n", entries, Median(plain), Median(styled),
+                  Median(styled) / Median(plain), gdiBefore, gdiAfter);
+      std::fflush(stdout);
+      if (entries == sizes.front()) {
+        for (int i = 0; i < openings; ++i)
+          OpenAndClose(*menu);
+        std::printf("%7s after %d more styled openings: %d GDI objects (%d before them)\n", "",
+                    openings, GdiObjectCount(), gdiAfter);
+      }
+      SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(previousPopupListProc));
+    }
+    RemoveTree(folder);
+  }
+  for (size_t i = 1; i < sizes.size(); ++i)
+    if (sizes[i - 1] > 0)
+      std::printf("styled %d entries / %d entries: %.2fx for %.0fx the entries\n", sizes[i],
+                  sizes[i - 1], styledTimes[i] / styledTimes[i - 1],
+                  static_cast<double>(sizes[i]) / sizes[i - 1]);
+  return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc > 1 && std::wstring_view(argv[1]) == L"styled")
+    return StyledBenchmark(argc - 1, argv + 1);
   const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i)

@@ -1,6 +1,7 @@
 #include "app/ClassList.h"
 
 #include "dialogs/LinkLabel.h"
+#include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Edit.h"
@@ -35,6 +36,7 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TRadioButton>(L"TRadioButton");
   RegisterComponentClass<TImage>(L"TImage");
   RegisterComponentClass<TOpenDialog>(L"TOpenDialog");
+  RegisterComponentClass<TPopupMenus97>(L"TPopupMenus97");
 }
 
 } // namespace trelvix

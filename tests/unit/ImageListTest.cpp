@@ -1,7 +1,8 @@
+#include "ui/graphics/ImageList.h"
+#include "MemoryPicture.h"
 #include "app/ClassList.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/FormReader.h"
-#include "ui/graphics/ImageList.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +36,26 @@ UniqueHIcon TwoColourIcon() {
   return UniqueHIcon(CreateIconIndirect(&info));
 }
 
-// A memory picture filled with one colour, to draw on.
-struct Canvas {
-  explicit Canvas(int width, int height, COLORREF fill) {
-    ScopedGetDC screen(nullptr);
-    dc.reset(CreateCompatibleDC(screen.get()));
-    bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));
-    previous = SelectObject(dc.get(), bitmap.get());
-    RECT all{0, 0, width, height};
-    UniqueHBrush brush(CreateSolidBrush(fill));
-    FillRect(dc.get(), &all, brush.get());
-  }
-  ~Canvas() { SelectObject(dc.get(), previous); }
-  COLORREF At(int x, int y) const { return GetPixel(dc.get(), x, y); }
-  UniqueHDC dc;
-  UniqueHBitmap bitmap;
-  HGDIOBJ previous = nullptr;
-};
+using test::MemoryPicture;
+
+// A 16 x 16 icon with an alpha channel: colours and opacity varying across it.
+UniqueHIcon TranslucentIcon() {
+  const int size = 16;
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  UniqueHBitmap picture(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const uint32_t alpha = static_cast<uint32_t>(x * 17);
+      pixels[y * size + x] =
+          alpha << 24 | static_cast<uint32_t>(y * 16) << 16 | 0x40 << 8 | (255 - y * 16);
+    }
+  UniqueHBitmap mask(CreateBitmap(size, size, 1, 1, nullptr));
+  ICONINFO info{TRUE, 0, 0, mask.get(), picture.get()};
+  return UniqueHIcon(CreateIconIndirect(&info));
+}
 
 TEST(ImageList, HoldsSixteenBySixteenImagesUntilToldOtherwise) {
   TImageList images(nullptr);
@@ -75,8 +79,8 @@ TEST(ImageList, KeepsItsOwnScaledCopyOfEachIcon) {
   EXPECT_EQ(images.Count(), 2);
 
   // Drawn with its mask, scaled from 32 to 16 pixels.
-  Canvas canvas(40, 20, RGB(0, 255, 0));
-  images.Draw(canvas.dc.get(), 10, 2, 1);
+  MemoryPicture canvas(40, 20, RGB(0, 255, 0));
+  images.Draw(canvas.DC(), 10, 2, 1);
   EXPECT_EQ(canvas.At(10 + 3, 2 + 3), RGB(0, 255, 0)); // transparent corner
   EXPECT_EQ(canvas.At(10 + 3, 2 + 12), RGB(255, 0, 0));
   EXPECT_EQ(canvas.At(10 + 12, 2 + 3), RGB(0, 0, 255));
@@ -88,11 +92,26 @@ TEST(ImageList, KeepsItsOwnScaledCopyOfEachIcon) {
   EXPECT_EQ(images.AddIcon(TwoColourIcon().get()), 0);
 }
 
+TEST(ImageList, ImagesWithAnAlphaChannelAreBlendedAsThePlatformBlendsThem) {
+  TImageList images(nullptr);
+  ASSERT_EQ(images.AddIcon(TranslucentIcon().get()), 0);
+  MemoryPicture drawn(20, 20, RGB(0, 200, 100)), platform(20, 20, RGB(0, 200, 100));
+  images.Draw(drawn.DC(), 2, 2, 0);
+  ImageList_Draw(images.Handle(), 0, platform.DC(), 2, 2, ILD_NORMAL);
+  int blended = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(drawn.At(x, y), platform.At(x, y)) << x << "," << y;
+      blended += drawn.At(x, y) != RGB(0, 200, 100);
+    }
+  EXPECT_GT(blended, 100);
+}
+
 TEST(ImageList, DisabledImagesAreDrawnEmbossedNotInTheirColours) {
   TImageList images(nullptr);
   ASSERT_EQ(images.AddIcon(TwoColourIcon().get()), 0);
-  Canvas canvas(16, 16, RGB(0, 255, 0));
-  images.Draw(canvas.dc.get(), 0, 0, 0, false);
+  MemoryPicture canvas(16, 16, RGB(0, 255, 0));
+  images.Draw(canvas.DC(), 0, 0, 0, false);
   bool changed = false;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -103,8 +122,8 @@ TEST(ImageList, DisabledImagesAreDrawnEmbossedNotInTheirColours) {
     }
   EXPECT_TRUE(changed);
   // An index outside the list draws nothing.
-  Canvas untouched(16, 16, RGB(0, 255, 0));
-  images.Draw(untouched.dc.get(), 0, 0, 5);
+  MemoryPicture untouched(16, 16, RGB(0, 255, 0));
+  images.Draw(untouched.DC(), 0, 0, 5);
   EXPECT_EQ(untouched.At(8, 8), RGB(0, 255, 0));
 }
 

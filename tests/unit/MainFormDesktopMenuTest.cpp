@@ -126,7 +126,7 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
 
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
-TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupRebuilds) {
+TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {
   ScratchRegistry registry;
   ASSERT_TRUE(registry.Ok());
   ScratchDesktop desktop;
@@ -139,7 +139,8 @@ TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupR
     ReadFormResource(*form, L"TForm1");
     std::vector<std::wstring> names;
     for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1",
+                                                L"PopupMenus971", L"MainMenu1"}));
     auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
     auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
     ASSERT_NE(images, nullptr);

@@ -18,6 +18,7 @@ using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDelete
 
 using UniqueHFont = UniqueHandle<HFONT, &DeleteObject>;
 using UniqueHBrush = UniqueHandle<HBRUSH, &DeleteObject>;
+using UniqueHPen = UniqueHandle<HPEN, &DeleteObject>;
 using UniqueHBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
 using UniqueHIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueHMenu = UniqueHandle<HMENU, &DestroyMenu>;
