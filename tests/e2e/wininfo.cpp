@@ -9,6 +9,7 @@
 //   wininfo post     CLASS CAPTION MSG [WPARAM [LPARAM]]
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
+//   wininfo syscolor INDEX                            a system colour (COLOR_xxx) as RRGGBB
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -131,7 +132,8 @@ bool ParseNumber(const wchar_t* text, ULONG_PTR& value) {
 int Usage() {
   WriteUtf8(L"usage: wininfo find|children|close CLASS CAPTION\n"
             L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
-            L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n");
+            L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n"
+            L"       wininfo syscolor INDEX\n");
   return 2;
 }
 
@@ -181,9 +183,20 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
   return 0;
 }
 
+int SysColor(const wchar_t* index) {
+  ULONG_PTR number = 0;
+  if (!ParseNumber(index, number)) return Usage();
+  const COLORREF colour = GetSysColor(static_cast<int>(number));
+  wchar_t text[16] = {};
+  swprintf(text, std::size(text), L"%02x%02x%02x\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  WriteUtf8(text);
+  return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring_view(argv[1]) == L"syscolor") return SysColor(argv[2]);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};
