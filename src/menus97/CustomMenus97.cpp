@@ -273,31 +273,38 @@ void TCustomMenus97::MenuLoopEnded() {
   bannerPicture_.Bitmap.reset();
 }
 
+bool TCustomMenus97::HandleMenuMessage(TMessage& message) {
+  switch (message.Msg) {
+  case WM_DRAWITEM:
+  case WM_MEASUREITEM:
+    RouteItemRequest(message);
+    return false;
+  case WM_MENUCHAR:
+    return AnswerMenuChar(message);
+  case WM_EXITMENULOOP:
+    MenuLoopEnded();
+    return false;
+  default:
+    return false;
+  }
+}
+
 void TCustomMenus97::FormWndProc(TMessage& message) {
   if (attachedMenu_) {
     switch (message.Msg) {
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-      RouteItemRequest(message);
-      break;
     case WM_INITMENUPOPUP:
       CopyWindowList(message);
       MenuOpening();
       break;
-    case WM_MENUCHAR:
-      if (AnswerMenuChar(message))
-        return;
-      break;
     case WM_ENTERMENULOOP:
       windowListCopied_ = false;
-      break;
-    case WM_EXITMENULOOP:
-      MenuLoopEnded();
       break;
     case CM_MENUCHANGED:
       ConvertAttachedItems(false);
       break;
     default:
+      if (HandleMenuMessage(message))
+        return;
       break;
     }
   }

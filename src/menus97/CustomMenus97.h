@@ -153,6 +153,11 @@ protected:
   // The answer to WM_MENUCHAR for the bound menu: an item's accelerator, or
   // the first letter of items without one; false when nothing matches.
   bool AnswerMenuChar(TMessage& message);
+  // What every procedure of the component does alike: measuring and drawing
+  // requests go to the item's component, typed characters are answered (true:
+  // the message ends here), and the end of a menu loop lets go of what its
+  // menu windows needed.
+  bool HandleMenuMessage(TMessage& message);
   // Routes a measuring or drawing request to the item's component.
   static void RouteItemRequest(TMessage& message);
   // A menu opened: the banner is placed anew at the next drawing.

@@ -109,10 +109,6 @@ void TCustomPopupMenus97::FindPopupList() {
 void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {
   if (AttachedMenu()) {
     switch (message.Msg) {
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-      RouteItemRequest(message);
-      break;
     case WM_INITMENU:
     case CM_MENUCHANGED:
       ConvertAttachedItems(false);
@@ -121,14 +117,9 @@ void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {
       ConvertAttachedItems(false);
       MenuOpening();
       break;
-    case WM_MENUCHAR:
-      if (AnswerMenuChar(message))
-        return;
-      break;
-    case WM_EXITMENULOOP:
-      MenuLoopEnded();
-      break;
     default:
+      if (HandleMenuMessage(message))
+        return;
       break;
     }
   }

@@ -3,6 +3,7 @@
 // with the copies of an MDI window list, default tags, and the routing of the
 // form window's messages.
 #include "Menus97Fixture.h"
+#include "PlatformMenuItem.h"
 
 #include "ui/menus/MainMenu.h"
 
@@ -14,24 +15,8 @@ namespace {
 
 using test::Menus97Fixture;
 
-struct PlatformItem {
-  UINT Type = 0;
-  UINT State = 0;
-  HMENU SubMenu = nullptr;
-  ULONG_PTR Data = 0;
-  std::wstring Text;
-};
-
-PlatformItem ReadItem(HMENU menu, int position) {
-  wchar_t text[256] = {};
-  MENUITEMINFOW info{sizeof(info)};
-  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
-  info.dwTypeData = text;
-  info.cch = 255;
-  EXPECT_TRUE(GetMenuItemInfoW(menu, position, TRUE, &info));
-  return {info.fType, info.fState, info.hSubMenu, info.dwItemData,
-          (info.fType & MFT_OWNERDRAW) ? std::wstring() : std::wstring(text)};
-}
+using test::PlatformItem;
+using test::ReadItem;
 
 ULONG_PTR DataOf(const TCustomMenus97* component) {
   return reinterpret_cast<ULONG_PTR>(component);
