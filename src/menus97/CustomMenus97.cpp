@@ -41,7 +41,6 @@ UINT BreakFlags(TMenuBreak value) {
 TCustomMenus97::TCustomMenus97(TComponent* owner)
     : TComponent(owner), hiliteBar_(clHighlight), checkCellWidth_(GetSystemMetrics(SM_CXMENUCHECK)),
       checkCellHeight_(GetSystemMetrics(SM_CYMENUCHECK)) {
-  LiveComponents().push_back(this);
   if (TForm* form = OwnerForm())
     formSubclass_.Install(form->Handle(), [this](TMessage& message) { FormWndProc(message); });
   brush_.SetColor(clBtnFace);
@@ -55,6 +54,8 @@ TCustomMenus97::TCustomMenus97(TComponent* owner)
   font_.OnChange = [this](TObject* sender) { FontChanged(sender); };
   hiliteFont_.OnChange = [this](TObject* sender) { StyleChanged(sender); };
   brush_.OnChange = [this](TObject* sender) { StyleChanged(sender); };
+  // Known as live only once nothing above can fail any more.
+  LiveComponents().push_back(this);
 }
 
 TCustomMenus97::~TCustomMenus97() {

@@ -41,16 +41,23 @@ int TCustomPopupMenus97::PopupStyleCount() {
 }
 
 TCustomPopupMenus97::TCustomPopupMenus97(TComponent* owner) : TCustomMenus97(owner) {
-  if (++Shared().StyleCount == 1)
-    FindPopupList();
-  if (Shared().StyleCount == 0)
-    return;
-  if (!IsWindow(Shared().Handle)) {
-    --Shared().StyleCount; // the window went with the last popup menu
-    return;
+  // Only the first component of the process searches; the others subclass
+  // the window it found, on top of it.
+  PopupListShared& shared = Shared();
+  ++shared.StyleCount;
+  try {
+    const bool found = shared.StyleCount > 1 || FindPopupList();
+    // The window goes with the last popup menu of the process.
+    if (!found || !IsWindow(shared.Handle)) {
+      --shared.StyleCount;
+      return;
+    }
+    popupListSubclass_.Install(shared.Handle,
+                               [this](TMessage& message) { PopupListWndProc(message); });
+  } catch (...) {
+    --shared.StyleCount;
+    throw;
   }
-  popupListSubclass_.Install(Shared().Handle,
-                             [this](TMessage& message) { PopupListWndProc(message); });
 }
 
 TCustomPopupMenus97::~TCustomPopupMenus97() {
@@ -64,7 +71,7 @@ TPopupMenu* TCustomPopupMenus97::PopupMenu() const {
   return dynamic_cast<TPopupMenu*>(AttachedMenu());
 }
 
-void TCustomPopupMenus97::FindPopupList() {
+bool TCustomPopupMenus97::FindPopupList() {
   // A probe only the popup list knows: its procedure answers a selection of
   // the probe's command by setting the application's hint to the item's.
   auto* probe = new TPopupMenu(this);
@@ -100,10 +107,10 @@ void TCustomPopupMenus97::FindPopupList() {
     SendMessageW(shared.Handle, WM_MENUSELECT, MAKEWPARAM(command, 0), command);
     if (Application->Hint() == kProbeText) {
       Application->SetHint(L"");
-      return;
+      return true;
     }
   }
-  --shared.StyleCount;
+  return false;
 }
 
 void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {

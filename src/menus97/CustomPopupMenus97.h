@@ -40,8 +40,9 @@ protected:
   bool IsPopupFlavour() const override { return true; }
 
 private:
-  // Finds the popup-list window with a probe popup menu of this component.
-  void FindPopupList();
+  // Finds the popup-list window with a probe popup menu of this component;
+  // PopupListHandle is 0 when the search fails.
+  bool FindPopupList();
 
   TWindowSubclass popupListSubclass_;
 };
