@@ -31,10 +31,13 @@
 // compares instead the opening of the tray menu as the program shows it
 // (drawn by PopupMenus971: icons, banner) with the opening of the same menu
 // without the styling component (the platform's plain menu), on the main form
-// read from its description, for each Desktop size, and prints the ratio. Then
-// it opens the styled menu OPENINGS times (default 1000) and prints the
-// process's GDI objects before and after (counted through the handle table
-// where the platform does not report them).
+// read from its description, for each Desktop size, and prints the ratio and
+// the part of the styled opening spent answering the menu's measuring and
+// drawing requests (the styling component's own work, which should grow as
+// the entries do). The GDI objects are counted before and after those
+// openings, and before and after OPENINGS (default 1000) more styled openings
+// of the first size (through the handle table where the platform does not
+// report them).
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
@@ -203,10 +206,27 @@ BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) {
   return TRUE;
 }
 
-double TimedOpening(TPopupMenu& menu) {
+// Time spent answering the menu's measuring and drawing requests (the styling
+// component's work; none for a plain menu), summed over one opening.
+double itemRequestTime = 0;
+WNDPROC beforeTimingProc = nullptr;
+LRESULT CALLBACK TimingPopupListProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg != WM_MEASUREITEM && msg != WM_DRAWITEM)
+    return CallWindowProcW(beforeTimingProc, wnd, msg, wParam, lParam);
+  const double start = Now();
+  const LRESULT result = CallWindowProcW(beforeTimingProc, wnd, msg, wParam, lParam);
+  itemRequestTime += Now() - start;
+  return result;
+}
+
+struct Opening {
+  double Total, Requests;
+};
+Opening TimedOpening(TPopupMenu& menu) {
+  itemRequestTime = 0;
   const double start = Now();
   OpenAndClose(menu);
-  return Now() - start;
+  return {Now() - start, itemRequestTime};
 }
 
 int StyledBenchmark(int argc, wchar_t** argv) {
@@ -225,9 +245,9 @@ int StyledBenchmark(int argc, wchar_t** argv) {
   std::printf(
       "Trelvix tray menu: styled against plain opening (%d x %d screen, %d rows per column)\n",
       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ScreenRowsPerColumn());
-  std::printf("%7s %11s %11s %7s | %6s %6s\n", "entries", "plain", "styled", "ratio", "GDI",
-              "after");
-  std::vector<double> styledTimes;
+  std::printf("%7s %11s %11s %7s %13s | %6s %6s\n", "entries", "plain", "styled", "ratio",
+              "styling work", "GDI", "after");
+  std::vector<double> styledTimes, workTimes;
   for (int entries : sizes) {
     const std::wstring folder = MakeDesktop(entries);
     user.SetDesktop(folder);
@@ -243,23 +263,29 @@ int StyledBenchmark(int argc, wchar_t** argv) {
       form->PopupMenu1Popup(menu);
       previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
+      beforeTimingProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimingPopupListProc)));
       // Warm both up, then alternate them so that both see the same machine.
       styling->SetPopupMenu(nullptr);
       OpenAndClose(*menu);
       styling->SetPopupMenu(menu);
       OpenAndClose(*menu);
       const int gdiBefore = GdiObjectCount();
-      std::vector<double> plain, styled;
+      std::vector<double> plain, styled, work;
       for (int run = 0; run < kTimedRuns; ++run) {
         styling->SetPopupMenu(nullptr);
-        plain.push_back(TimedOpening(*menu));
+        plain.push_back(TimedOpening(*menu).Total);
         styling->SetPopupMenu(menu);
-        styled.push_back(TimedOpening(*menu));
+        const Opening opening = TimedOpening(*menu);
+        styled.push_back(opening.Total);
+        work.push_back(opening.Requests);
       }
       const int gdiAfter = GdiObjectCount();
       styledTimes.push_back(Median(styled));
-      std::printf("%7d %9.1fms %9.1fms %6.2fx | %6d %6d\n", entries, Median(plain), Median(styled),
-                  Median(styled) / Median(plain), gdiBefore, gdiAfter);
+      workTimes.push_back(Median(work));
+      std::printf("%7d %9.1fms %9.1fms %6.2fx %11.1fms | %6d %6d\n", entries, Median(plain),
+                  Median(styled), Median(styled) / Median(plain), Median(work), gdiBefore,
+                  gdiAfter);
       std::fflush(stdout);
       if (entries == sizes.front()) {
         for (int i = 0; i < openings; ++i)
@@ -274,9 +300,9 @@ int StyledBenchmark(int argc, wchar_t** argv) {
   }
   for (size_t i = 1; i < sizes.size(); ++i)
     if (sizes[i - 1] > 0)
-      std::printf("styled %d entries / %d entries: %.2fx for %.0fx the entries\n", sizes[i],
-                  sizes[i - 1], styledTimes[i] / styledTimes[i - 1],
-                  static_cast<double>(sizes[i]) / sizes[i - 1]);
+      std::printf("%d entries against %d (%.0fx): styled opening %.2fx, styling work %.2fx\n",
+                  sizes[i], sizes[i - 1], static_cast<double>(sizes[i]) / sizes[i - 1],
+                  styledTimes[i] / styledTimes[i - 1], workTimes[i] / workTimes[i - 1]);
   return 0;
 }
 
