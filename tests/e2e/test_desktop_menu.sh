@@ -7,8 +7,8 @@
 # text above the free square at the bottom, every entry's icon in its cell and
 # none beside "Options" and "Exit", and the highlight bar follows the pointer.
 # The order of the entries is the one reference menu (menuref.exe) lists.
-# Choosing an entry with the mouse starts it through the shell in the Desktop
-# directory with SW_SHOW; a shortcut starts its target; "Options" shows the
+# Choosing an entry with the mouse, or by typing its first letter, starts it
+# through the shell in the Desktop directory with SW_SHOW; a shortcut starts its target; "Options" shows the
 # options form; "Exit" ends the program and takes the icon away.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
@@ -218,11 +218,13 @@ not_highlighted "$third" || e2e_fail "'$third' is highlighted too"
 xdotool mousemove $((MENU_LEFT + TEXT_LEFT + 30)) $((MENU_TOP + $(row_top "$third") + ROW_HEIGHT / 2))
 e2e_wait 15 "the bar to move to '$third'" highlighted "$third"
 not_highlighted "$first" || e2e_fail "the bar stayed on '$first'"
-close_menu
 
 # --- Choosing entries ----------------------------------------------------------------
 
-choose 'Recorder && Co.exe'
+# By keyboard: no other item starts with "r" (the pointer is on the menu, so
+# that the key reaches it).
+xdotool key r
+e2e_wait 15 "the menu to close after typing 'r'" tray_menu_gone
 e2e_wait 30 "the recorder started from the Desktop" recorder_lines_at_least 1
 check_desktop_launch 1
 
