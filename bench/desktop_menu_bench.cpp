@@ -193,18 +193,14 @@ int UserObjects() {
 // handles then carry their table slot in the low word, and GetObjectType
 // answers for a live slot given by that word alone.
 int GdiObjectCount() {
-  if (int reported = GdiObjects(); reported > 0)
-    return reported;
+  if (int reported = GdiObjects(); reported > 0) return reported;
   int count = 0;
   for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)))
-      ++count;
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot))) ++count;
   return count;
 }
 
-BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) {
-  return TRUE;
-}
+BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
 // Time spent answering the menu's measuring and drawing requests (the styling
 // component's work; none for a plain menu), summed over one opening.
@@ -232,10 +228,8 @@ Opening TimedOpening(TPopupMenu& menu) {
 int StyledBenchmark(int argc, wchar_t** argv) {
   const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 1000;
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i)
-    sizes.push_back(std::max(0, _wtoi(argv[i])));
-  if (sizes.empty())
-    sizes = {10, 100, 1000};
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(0, _wtoi(argv[i])));
+  if (sizes.empty()) sizes = {10, 100, 1000};
   RegisterTrelvixClasses();
   TApplication application;
   application.Initialize();
@@ -288,8 +282,7 @@ int StyledBenchmark(int argc, wchar_t** argv) {
                   gdiAfter);
       std::fflush(stdout);
       if (entries == sizes.front()) {
-        for (int i = 0; i < openings; ++i)
-          OpenAndClose(*menu);
+        for (int i = 0; i < openings; ++i) OpenAndClose(*menu);
         std::printf("%7s after %d more styled openings: %d GDI objects (%d before them)\n", "",
                     openings, GdiObjectCount(), gdiAfter);
       }

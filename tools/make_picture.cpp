@@ -47,10 +47,8 @@ Picture Parse(std::istream& in) {
   int colours = 0;
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
-    if (!text.empty() && text.back() == '\r')
-      text.pop_back();
-    if (text.empty() || text[0] == '#')
-      continue;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty() || text[0] == '#') continue;
     if (text == "palette") {
       section = Section::Palette;
       continue;
@@ -69,12 +67,9 @@ Picture Parse(std::istream& in) {
       if (!(fields >> character >> hex) || character.size() != 1 || hex.size() != 6)
         Fail(line, "expected a palette entry \"C RRGGBB\"");
       for (char digit : hex)
-        if (!std::isxdigit(static_cast<unsigned char>(digit)))
-          Fail(line, "not a hex colour");
-      if (colours == kColours)
-        Fail(line, "more than 16 palette entries");
-      if (picture.index.count(character[0]))
-        Fail(line, "character used twice");
+        if (!std::isxdigit(static_cast<unsigned char>(digit))) Fail(line, "not a hex colour");
+      if (colours == kColours) Fail(line, "more than 16 palette entries");
+      if (picture.index.count(character[0])) Fail(line, "character used twice");
       picture.palette[colours] = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
       picture.index[character[0]] = colours++;
     } else if (section == Section::Picture) {
@@ -88,8 +83,7 @@ Picture Parse(std::istream& in) {
       Fail(line, "text outside the palette and picture sections");
     }
   }
-  if (colours != kColours)
-    throw std::runtime_error("the palette needs 16 entries");
+  if (colours != kColours) throw std::runtime_error("the palette needs 16 entries");
   if (picture.rows.empty() || picture.rows.front().empty())
     throw std::runtime_error("the picture is empty");
   if (picture.transparent && picture.index.count(picture.transparent))
@@ -175,8 +169,7 @@ std::vector<std::uint8_t> EncodeIcon(const Picture& picture) {
   for (int y = kSize - 1; y >= 0; --y) {
     std::uint32_t mask = 0;
     for (int x = 0; x < kSize; ++x)
-      if (picture.rows[y][x] == picture.transparent)
-        mask |= 0x80000000u >> x;
+      if (picture.rows[y][x] == picture.transparent) mask |= 0x80000000u >> x;
     // Most significant bit first within each byte.
     out.U8(mask >> 24);
     out.U8((mask >> 16) & 0xFF);
@@ -188,8 +181,7 @@ std::vector<std::uint8_t> EncodeIcon(const Picture& picture) {
 
 // A bottom-up 4-bit BMP file with the picture's palette.
 std::vector<std::uint8_t> EncodeBitmap(const Picture& picture) {
-  if (picture.transparent)
-    throw std::runtime_error("a bitmap has no transparent pixels");
+  if (picture.transparent) throw std::runtime_error("a bitmap has no transparent pixels");
   const auto width = static_cast<std::uint32_t>(picture.rows.front().size());
   const auto height = static_cast<std::uint32_t>(picture.rows.size());
   const std::uint32_t row = (width * kBitsPerPixel + 31) / 32 * 4; // padded to 32 bits
@@ -223,8 +215,7 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture) {
     for (std::uint32_t x = 0; x < width; ++x)
       bytes[x / 2] |=
           static_cast<std::uint8_t>(Colour(picture, static_cast<int>(x), y) << (x % 2 ? 0 : 4));
-    for (std::uint8_t byte : bytes)
-      out.U8(byte);
+    for (std::uint8_t byte : bytes) out.U8(byte);
   }
   return out.Bytes();
 }
@@ -243,15 +234,13 @@ int main(int argc, char** argv) {
   }
   try {
     std::ifstream in(argv[1]);
-    if (!in)
-      throw std::runtime_error("cannot read the picture");
+    if (!in) throw std::runtime_error("cannot read the picture");
     const Picture picture = Parse(in);
     const auto bytes = EndsWith(argv[2], ".ico") ? EncodeIcon(picture) : EncodeBitmap(picture);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-      throw std::runtime_error("cannot write the picture");
+    if (!out) throw std::runtime_error("cannot write the picture");
   } catch (const std::exception& error) {
     std::cerr << argv[1] << ": " << error.what() << '\n';
     std::remove(argv[2]);

@@ -71,25 +71,19 @@ TCustomMenus97::~TCustomMenus97() {
 }
 
 TCustomMenus97* TCustomMenus97::FromItemData(ULONG_PTR data) {
-  if (!data)
-    return nullptr;
+  if (!data) return nullptr;
   for (TCustomMenus97* component : LiveComponents())
-    if (reinterpret_cast<ULONG_PTR>(component) == data)
-      return component;
+    if (reinterpret_cast<ULONG_PTR>(component) == data) return component;
   return nullptr;
 }
 
-TForm* TCustomMenus97::OwnerForm() const {
-  return dynamic_cast<TForm*>(Owner());
-}
+TForm* TCustomMenus97::OwnerForm() const { return dynamic_cast<TForm*>(Owner()); }
 
 HWND TCustomMenus97::MenuWindowHandle() const {
-  if (!attachedMenu_)
-    return nullptr;
+  if (!attachedMenu_) return nullptr;
   if (dynamic_cast<TPopupMenu*>(attachedMenu_))
     return Application ? Application->Handle() : nullptr;
-  if (auto* form = dynamic_cast<TForm*>(attachedMenu_->Owner()))
-    return form->Handle();
+  if (auto* form = dynamic_cast<TForm*>(attachedMenu_->Owner())) return form->Handle();
   return nullptr;
 }
 
@@ -103,55 +97,46 @@ void TCustomMenus97::Notification(TComponent* component, TOperation operation) {
 }
 
 void TCustomMenus97::SetImages(TImageList* value) {
-  if (value == images_)
-    return;
+  if (value == images_) return;
   images_ = value;
-  if (!value)
-    return;
+  if (!value) return;
   checkCellWidth_ = value->Width() + kCellMargin;
   checkCellHeight_ = value->Height() + kCellMargin;
 }
 
 void TCustomMenus97::SetMenus97Look(TMenus97Look value) {
-  if (value == menus97Look_)
-    return;
+  if (value == menus97Look_) return;
   menus97Look_ = value;
   if (IsMainMenuFlavour())
-    if (TForm* form = OwnerForm())
-      DrawMenuBar(form->Handle());
+    if (TForm* form = OwnerForm()) DrawMenuBar(form->Handle());
 }
 
 void TCustomMenus97::SetMenu(TMenu* value) {
-  if (value == attachedMenu_)
-    return;
+  if (value == attachedMenu_) return;
   if (attachedMenu_) {
     ConvertAttachedItems(true);
     RemoveFreeNotification(attachedMenu_);
   }
   attachedMenu_ = value;
-  if (!value)
-    return;
+  if (!value) return;
   FreeNotification(value);
   ConvertAttachedItems(false);
 }
 
 void TCustomMenus97::ConvertAttachedItems(bool restore) {
-  if (!attachedMenu_)
-    return;
+  if (!attachedMenu_) return;
   // Widths worked out before belong to the items as they were.
   siblingWidths_.reset();
   ConvertItems(attachedMenu_->Items(), restore);
 }
 
 void TCustomMenus97::ConvertItems(TMenuItem* item, bool restore) {
-  if (!item || !attachedMenu_)
-    return;
+  if (!item || !attachedMenu_) return;
   const HMENU menu = attachedMenu_->Handle();
   for (int i = 0; i < item->Count(); ++i) {
     TMenuItem* child = item->Items(i);
     ConvertItems(child, restore);
-    if (child->Caption() == L"-")
-      continue; // the platform's own separator
+    if (child->Caption() == L"-") continue; // the platform's own separator
     const UINT flags =
         (child->Enabled() ? 0 : MF_DISABLED | MF_GRAYED) | BreakFlags(child->Break());
     const UINT command = child->Command();
@@ -180,8 +165,7 @@ void TCustomMenus97::ConvertItems(TMenuItem* item, bool restore) {
 }
 
 TMenuItem* TCustomMenus97::FindCommandItem(WORD command) {
-  if (!attachedMenu_)
-    return nullptr;
+  if (!attachedMenu_) return nullptr;
   // An index of the commands, made again whenever the menu changed: every
   // request looks an item up, and a walk of the whole menu each time would
   // make a menu of n items cost n squared.
@@ -205,14 +189,12 @@ TMenuItem* TCustomMenus97::FindCommandItem(WORD command) {
   TForm* form = OwnerForm();
   if (form && form->WindowMenu() && form->FormStyle() == fsMDIForm)
     for (TMenuItem* copy : windowItemCopies_)
-      if (copy->HelpContext() == command)
-        return copy;
+      if (copy->HelpContext() == command) return copy;
   return nullptr;
 }
 
 void TCustomMenus97::InitItemTags(TMenuItem* item, int level) {
-  if (!item)
-    return;
+  if (!item) return;
   for (int i = 0; i < item->Count(); ++i) {
     TMenuItem* child = item->Items(i);
     InitItemTags(child, level + 1);
@@ -222,13 +204,11 @@ void TCustomMenus97::InitItemTags(TMenuItem* item, int level) {
 }
 
 void TCustomMenus97::InitTags() {
-  if (attachedMenu_)
-    InitItemTags(attachedMenu_->Items(), 0);
+  if (attachedMenu_) InitItemTags(attachedMenu_->Items(), 0);
 }
 
 void TCustomMenus97::MeasureItem(TMenuItem* item, int& height, int& width) {
-  if (OnMeasureItem)
-    OnMeasureItem(attachedMenu_, item, height, width);
+  if (OnMeasureItem) OnMeasureItem(attachedMenu_, item, height, width);
 }
 
 void TCustomMenus97::StyleChanged(TObject*) {}
@@ -241,38 +221,29 @@ void TCustomMenus97::FontChanged(TObject* sender) {
 }
 
 void TCustomMenus97::ClearWindowItems() {
-  for (TMenuItem* copy : windowItemCopies_)
-    copy->Free();
+  for (TMenuItem* copy : windowItemCopies_) copy->Free();
   windowItemCopies_.clear();
 }
 
-void TCustomMenus97::PassOnToForm(TMessage& message) {
-  formSubclass_.CallPrevious(message);
-}
+void TCustomMenus97::PassOnToForm(TMessage& message) { formSubclass_.CallPrevious(message); }
 
 void TCustomMenus97::RouteItemRequest(TMessage& message) {
   ULONG_PTR data = 0;
   if (message.Msg == WM_DRAWITEM) {
     const auto* request = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
-    if (request && request->CtlType == ODT_MENU)
-      data = request->itemData;
+    if (request && request->CtlType == ODT_MENU) data = request->itemData;
   } else if (message.Msg == WM_MEASUREITEM && message.WParam == 0) {
     const auto* request = reinterpret_cast<const MEASUREITEMSTRUCT*>(message.LParam);
-    if (request)
-      data = request->itemData;
+    if (request) data = request->itemData;
   }
-  if (TCustomMenus97* component = FromItemData(data))
-    component->Dispatch(message);
+  if (TCustomMenus97* component = FromItemData(data)) component->Dispatch(message);
 }
 
 void TCustomMenus97::MenuOpening() {
-  if (banner_)
-    bannerPending_ = true;
+  if (banner_) bannerPending_ = true;
 }
 
-void TCustomMenus97::MenuLoopEnded() {
-  bannerPicture_.Bitmap.reset();
-}
+void TCustomMenus97::MenuLoopEnded() { bannerPicture_.Bitmap.reset(); }
 
 bool TCustomMenus97::HandleMenuMessage(TMessage& message) {
   switch (message.Msg) {
@@ -304,8 +275,7 @@ void TCustomMenus97::FormWndProc(TMessage& message) {
       ConvertAttachedItems(false);
       break;
     default:
-      if (HandleMenuMessage(message))
-        return;
+      if (HandleMenuMessage(message)) return;
       break;
     }
   }
@@ -328,8 +298,7 @@ void TCustomMenus97::CopyWindowList(TMessage& message) {
     info.fMask = MIIM_STATE | MIIM_TYPE;
     info.dwTypeData = text;
     info.cch = kWindowListTextSize;
-    if (!GetMenuItemInfoW(menu, position, TRUE, &info))
-      continue;
+    if (!GetMenuItemInfoW(menu, position, TRUE, &info)) continue;
     auto* copy = new TMenuItem(nullptr);
     const std::wstring_view whole(text);
     if (auto tab = whole.find(L'\t'); tab != std::wstring_view::npos) {
@@ -361,16 +330,13 @@ void TCustomMenus97::CopyWindowList(TMessage& message) {
 }
 
 int TCustomMenus97::FindAccelIndex(TMessage& message) {
-  if (Has(csDesigning) || !attachedMenu_)
-    return -1;
+  if (Has(csDesigning) || !attachedMenu_) return -1;
   const auto key = static_cast<wchar_t>(LOWORD(message.WParam));
   TMenuItem* open = OpenMenuItem(*attachedMenu_, reinterpret_cast<HMENU>(message.LParam));
-  if (!open)
-    return -1;
+  if (!open) return -1;
   for (int i = 0; i < open->Count(); ++i) {
     TMenuItem* child = open->Items(i);
-    if (child->Enabled() && IsAccel(key, child->Caption()))
-      return child->MenuIndex();
+    if (child->Enabled() && IsAccel(key, child->Caption())) return child->MenuIndex();
   }
   return -1;
 }
@@ -380,12 +346,10 @@ bool TCustomMenus97::AnswerMenuChar(TMessage& message) {
     message.Result = MAKELRESULT(index, MNC_EXECUTE);
     return true;
   }
-  if (Has(csDesigning) || !attachedMenu_)
-    return false;
+  if (Has(csDesigning) || !attachedMenu_) return false;
   const auto menu = reinterpret_cast<HMENU>(message.LParam);
   TMenuItem* open = OpenMenuItem(*attachedMenu_, menu);
-  if (!open)
-    return false;
+  if (!open) return false;
   if (auto answer = FirstLetterAnswer(*open, static_cast<wchar_t>(LOWORD(message.WParam)),
                                       HighlightedPosition(menu))) {
     message.Result = *answer;

@@ -33,12 +33,8 @@ bool IsPopupListClass(HWND wnd) {
 
 } // namespace
 
-HWND TCustomPopupMenus97::PopupListHandle() {
-  return Shared().Handle;
-}
-int TCustomPopupMenus97::PopupStyleCount() {
-  return Shared().StyleCount;
-}
+HWND TCustomPopupMenus97::PopupListHandle() { return Shared().Handle; }
+int TCustomPopupMenus97::PopupStyleCount() { return Shared().StyleCount; }
 
 TCustomPopupMenus97::TCustomPopupMenus97(TComponent* owner) : TCustomMenus97(owner) {
   // Only the first component of the process searches; the others subclass
@@ -93,16 +89,13 @@ bool TCustomPopupMenus97::FindPopupList() {
   PopupListShared& shared = Shared();
   shared.Handle = FindWindowW(kPopupListClass, L"");
   DWORD ownProcess = 0;
-  if (Application)
-    GetWindowThreadProcessId(Application->Handle(), &ownProcess);
+  if (Application) GetWindowThreadProcessId(Application->Handle(), &ownProcess);
   const WORD command = item->Command();
   for (; shared.Handle; shared.Handle = GetWindow(shared.Handle, GW_HWNDNEXT)) {
-    if (!Application || !IsPopupListClass(shared.Handle))
-      continue;
+    if (!Application || !IsPopupListClass(shared.Handle)) continue;
     DWORD process = 0;
     GetWindowThreadProcessId(shared.Handle, &process);
-    if (process != ownProcess)
-      continue;
+    if (process != ownProcess) continue;
     Application->SetHint(L"");
     SendMessageW(shared.Handle, WM_MENUSELECT, MAKEWPARAM(command, 0), command);
     if (Application->Hint() == kProbeText) {
@@ -125,8 +118,7 @@ void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {
       MenuOpening();
       break;
     default:
-      if (HandleMenuMessage(message))
-        return;
+      if (HandleMenuMessage(message)) return;
       break;
     }
   }
@@ -134,8 +126,7 @@ void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {
 }
 
 void TCustomPopupMenus97::CalcBannerRect() {
-  if (!AttachedMenu())
-    return;
+  if (!AttachedMenu()) return;
   const HMENU menu = AttachedMenu()->Handle();
   const HWND window = MenuWindowHandle();
   RECT r{};
@@ -143,8 +134,7 @@ void TCustomPopupMenus97::CalcBannerRect() {
   const int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     RECT item{};
-    if (GetMenuItemRect(window, menu, i, &item) && item.bottom > r.bottom)
-      r.bottom = item.bottom;
+    if (GetMenuItemRect(window, menu, i, &item) && item.bottom > r.bottom) r.bottom = item.bottom;
   }
   const int left = r.left + BannerWidth() + kBannerGap;
   r.left = left;

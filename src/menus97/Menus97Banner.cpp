@@ -17,11 +17,9 @@ constexpr int kImageSquareMargin = 4;
 } // namespace
 
 void TCustomMenus97::CalcBannerRect() {
-  if (!attachedMenu_ || attachedMenu_->Items()->Count() == 0)
-    return;
+  if (!attachedMenu_ || attachedMenu_->Items()->Count() == 0) return;
   TMenuItem* first = attachedMenu_->Items()->Items(0);
-  if (!first->HandleAllocated())
-    return;
+  if (!first->HandleAllocated()) return;
   const HMENU menu = first->Handle();
   const HWND window = MenuWindowHandle();
   RECT firstRect{};
@@ -30,8 +28,7 @@ void TCustomMenus97::CalcBannerRect() {
   const int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     RECT item{};
-    if (GetMenuItemRect(window, menu, i, &item) && item.bottom > bottom)
-      bottom = item.bottom;
+    if (GetMenuItemRect(window, menu, i, &item) && item.bottom > bottom) bottom = item.bottom;
   }
   bannerRect_ = RECT{0, 0, bannerWidth_, bottom - firstRect.top};
 }
@@ -42,8 +39,7 @@ POINT TCustomMenus97::ItemAreaOrigin(TMenuItem* item, const RECT& itemRect) cons
   // (Wine leaves a margin). The item's place in its menu, relative to the
   // first item, gives the first item's place in the window.
   TMenuItem* parent = item->Parent();
-  if (!parent || !parent->HandleAllocated())
-    return POINT{0, 0};
+  if (!parent || !parent->HandleAllocated()) return POINT{0, 0};
   const HMENU menu = parent->Handle();
   RECT first{}, own{};
   if (!GetMenuItemRect(MenuWindowHandle(), menu, 0, &first) ||
@@ -53,19 +49,15 @@ POINT TCustomMenus97::ItemAreaOrigin(TMenuItem* item, const RECT& itemRect) cons
 }
 
 void TCustomMenus97::DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& r) {
-  if (!banner_)
-    return;
+  if (!banner_) return;
   const TMenuItem* root = attachedMenu_->Items();
   const bool firstDropDown = root->Count() > 0 && item->Parent() == root->Items(0);
-  if (!firstDropDown && !IsPopupFlavour())
-    return;
+  if (!firstDropDown && !IsPopupFlavour()) return;
   const POINT origin = ItemAreaOrigin(item, itemRect);
-  if (r.left == bannerRect_.left + origin.x)
-    r.left += bannerWidth_ + kBannerGap;
+  if (r.left == bannerRect_.left + origin.x) r.left += bannerWidth_ + kBannerGap;
   const int width = bannerRect_.right - bannerRect_.left;
   const int height = bannerRect_.bottom - bannerRect_.top;
-  if (width <= 0 || height <= 0)
-    return;
+  if (width <= 0 || height <= 0) return;
   canvas_.Draw(bannerRect_.left + origin.x, bannerRect_.top + origin.y,
                BannerBitmap(width, height));
 }
@@ -109,8 +101,7 @@ void TCustomMenus97::RenderBanner(BannerPicture& picture) {
   logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   UniqueHFont turned(CreateFontIndirectW(&logFont));
   ScopedSelectObject selected(dc, turned.get()); // put back before the font goes
-  if (picture.ImageSquare)
-    t.bottom -= picture.Width + kImageSquareMargin;
+  if (picture.ImageSquare) t.bottom -= picture.Width + kImageSquareMargin;
   SetBkMode(dc, TRANSPARENT);
   const SIZE text = canvas.TextExtent(picture.Text); // along the text, across it
   const int x = t.left + (t.right - t.left - text.cy) / 2;

@@ -20,15 +20,12 @@ constexpr TColor kMarkTransparent = clWhite;
 constexpr UINT kTextFlags = DT_SINGLELINE | DT_VCENTER;
 constexpr UINT kShortCutFlags = DT_SINGLELINE | DT_VCENTER | DT_RIGHT;
 
-bool IsTitledSeparator(const TMenuItem& item) {
-  return item.Caption().starts_with(L'-');
-}
+bool IsTitledSeparator(const TMenuItem& item) { return item.Caption().starts_with(L'-'); }
 
 } // namespace
 
 void TCustomMenus97::CNDrawItem(TMessage& message) {
-  if (!attachedMenu_)
-    return;
+  if (!attachedMenu_) return;
   auto& request = *reinterpret_cast<DRAWITEMSTRUCT*>(message.LParam);
   const TOwnerDrawState state = request.itemState & 0xFF;
   {
@@ -43,16 +40,14 @@ void TCustomMenus97::CNDrawItem(TMessage& message) {
     }
     if (TMenuItem* item = FindCommandItem(LOWORD(request.itemID)))
       DrawItem(item, request.rcItem, state);
-    if (state & odFocused)
-      DrawFocusRect(request.hDC, &request.rcItem);
+    if (state & odFocused) DrawFocusRect(request.hDC, &request.rcItem);
   }
   message.Result = 1;
 }
 
 void TCustomMenus97::DrawItem(TMenuItem* item, const RECT& rect, TOwnerDrawState state) {
   RECT r = rect;
-  if (OnDrawItem && OnDrawItem(attachedMenu_, item, rect, state))
-    return;
+  if (OnDrawItem && OnDrawItem(attachedMenu_, item, rect, state)) return;
   if (banner_ && bannerPending_) {
     bannerPending_ = false;
     CalcBannerRect();
@@ -84,11 +79,9 @@ void TCustomMenus97::DrawStandardItem(TMenuItem* item, RECT& r, TOwnerDrawState 
       canvas_.BrushCopy(at, mark, glyph, kMarkTransparent);
     }
   }
-  if (!item->Enabled() && hasImage)
-    DrawDisabledImage(r, item->Tag());
+  if (!item->Enabled() && hasImage) DrawDisabledImage(r, item->Tag());
   canvas_.Font().Assign(selected ? hiliteFont_ : font_);
-  if (images_)
-    r.left += images_->Width() + kTextGap;
+  if (images_) r.left += images_->Width() + kTextGap;
   const std::wstring& caption = item->Caption();
   DrawItemText(item, r, IsTitledSeparator(*item) ? caption.substr(1) : caption);
 }
@@ -104,11 +97,9 @@ void TCustomMenus97::DrawItemBackground(TMenuItem* item, const RECT& r, bool sel
     canvas_.MoveTo(r.left + 1, y + 1);
     canvas_.LineTo(r.right - 1, y + 1);
   }
-  if (!item->Enabled())
-    return;
+  if (!item->Enabled()) return;
   canvas_.Brush().Assign(brush_);
-  if (selected)
-    canvas_.Brush().SetColor(hiliteBar_);
+  if (selected) canvas_.Brush().SetColor(hiliteBar_);
   canvas_.FillRect(r);
   canvas_.Brush().Assign(brush_);
 }
@@ -118,8 +109,7 @@ RECT TCustomMenus97::ImageCellRect(TMenuItem* item, const RECT& r, int imageWidt
 }
 
 void TCustomMenus97::DrawCellFrame(const RECT& cell, bool raised) {
-  if (menus97Look_ == mlIE4Look)
-    return;
+  if (menus97Look_ == mlIE4Look) return;
   RECT fill = cell;
   fill.right += 1;
   canvas_.FillRect(fill);
@@ -132,16 +122,14 @@ void TCustomMenus97::DrawCellFrame(const RECT& cell, bool raised) {
 
 void TCustomMenus97::DrawDisabledImage(const RECT& r, int index) {
   UniqueHBitmap picture;
-  if (!images_->GetBitmap(index, picture))
-    return;
+  if (!images_->GetBitmap(index, picture)) return;
   DrawStateW(canvas_.Handle(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture.get()), 0,
              r.left + kMarkInset, r.top + kMarkInset, images_->Width(), images_->Height(),
              DST_BITMAP | DSS_DISABLED);
 }
 
 void TCustomMenus97::DrawItemText(TMenuItem* item, RECT& r, const std::wstring& text) {
-  if (item->Default())
-    canvas_.Font().SetStyle(fsBold);
+  if (item->Default()) canvas_.Font().SetStyle(fsBold);
   canvas_.Brush().SetStyle(bsClear);
   SetBkMode(canvas_.Handle(), TRANSPARENT);
   const std::wstring shortCut =
@@ -161,8 +149,7 @@ void TCustomMenus97::DrawItemText(TMenuItem* item, RECT& r, const std::wstring& 
     canvas_.Font().SetColor(clBtnShadow);
     OffsetRect(&r, -1, -1);
     DrawTextW(canvas_.Handle(), text.c_str(), -1, &r, kTextFlags);
-    if (item->ShortCut())
-      DrawTextW(canvas_.Handle(), shortCut.c_str(), -1, &r, kShortCutFlags);
+    if (item->ShortCut()) DrawTextW(canvas_.Handle(), shortCut.c_str(), -1, &r, kShortCutFlags);
   }
 }
 

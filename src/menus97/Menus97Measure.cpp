@@ -17,8 +17,7 @@ constexpr int kTextMargin = 4;
 } // namespace
 
 void TCustomMenus97::CNMeasureItem(TMessage& message) {
-  if (!attachedMenu_)
-    return;
+  if (!attachedMenu_) return;
   auto& request = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
   ScopedGetDC dc(MenuWindowHandle());
   ScopedCanvasHandle lent(canvas_, dc.get());
@@ -35,10 +34,8 @@ void TCustomMenus97::CNMeasureItem(TMessage& message) {
 
 int TCustomMenus97::CalcItemHeight(TMenuItem* item) {
   int height = checkCellHeight_;
-  if (!canvas_.HandleAllocated())
-    return height;
-  if (images_)
-    height = images_->Height() + kCellMargin;
+  if (!canvas_.HandleAllocated()) return height;
+  if (images_) height = images_->Height() + kCellMargin;
   return std::max(height, canvas_.TextHeight(item->Caption()) + kTextMargin);
 }
 
@@ -56,8 +53,7 @@ const TCustomMenus97::SiblingWidths& TCustomMenus97::WidthsOf(TMenuItem* parent)
     const int shortCut =
         child->ShortCut() ? canvas_.TextWidth(ShortCutToText(child->ShortCut())) : 0;
     widths.Widest = std::max(widths.Widest, caption);
-    if (shortCut > 0)
-      widths.WidestWithShortCut = std::max(widths.WidestWithShortCut, caption);
+    if (shortCut > 0) widths.WidestWithShortCut = std::max(widths.WidestWithShortCut, caption);
     widths.WidestShortCut = std::max(widths.WidestShortCut, shortCut);
   }
   siblingWidths_ = widths;
@@ -71,8 +67,7 @@ int TCustomMenus97::AmpersandWidth() {
 }
 
 int TCustomMenus97::CalcItemWidth(TMenuItem* item) {
-  if (!canvas_.HandleAllocated())
-    return 0;
+  if (!canvas_.HandleAllocated()) return 0;
   int width = 0;
   const TMenuItem* list = nullptr;
   if (item->Tag() == kMenuBarTag) {
@@ -97,13 +92,11 @@ int TCustomMenus97::CalcItemWidth(TMenuItem* item) {
     else
       width = widest + checkCellWidth_;
   }
-  if (item->Caption().find(L'&') != std::wstring::npos)
-    width -= AmpersandWidth();
+  if (item->Caption().find(L'&') != std::wstring::npos) width -= AmpersandWidth();
   if (banner_ && list) {
     const TMenuItem* root = attachedMenu_->Items();
     const bool firstDropDown = root->Count() > 0 && list == root->Items(0);
-    if (firstDropDown || IsPopupFlavour())
-      width += bannerWidth_;
+    if (firstDropDown || IsPopupFlavour()) width += bannerWidth_;
   }
   return width;
 }

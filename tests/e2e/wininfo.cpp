@@ -188,7 +188,8 @@ int SysColor(const wchar_t* index) {
   if (!ParseNumber(index, number)) return Usage();
   const COLORREF colour = GetSysColor(static_cast<int>(number));
   wchar_t text[16] = {};
-  swprintf(text, std::size(text), L"%02x%02x%02x\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  swprintf(text, std::size(text), L"%02x%02x%02x\n", GetRValue(colour), GetGValue(colour),
+           GetBValue(colour));
   WriteUtf8(text);
   return 0;
 }

@@ -186,11 +186,9 @@ TEST(Bitmap, TheMarkGlyphsAreSeventeenPixelsSquareWithTheirMarksOnACheckerboard)
       for (int column = 0; column < 17; ++column) {
         COLORREF expected = (row + column) % 2 == 0 ? RGB(0xC0, 0xC0, 0xC0) : RGB(0xFF, 0xFF, 0xFF);
         for (POINT p : mark.White)
-          if (p.x == column && p.y == row)
-            expected = RGB(0xFF, 0xFF, 0xFF);
+          if (p.x == column && p.y == row) expected = RGB(0xFF, 0xFF, 0xFF);
         for (POINT p : mark.Black)
-          if (p.x == column && p.y == row)
-            expected = RGB(0, 0, 0);
+          if (p.x == column && p.y == row) expected = RGB(0, 0, 0);
         ASSERT_EQ(GetPixel(dc, column, row), expected) << "row " << row << " column " << column;
       }
   }

@@ -32,8 +32,7 @@ public:
   int Count(const RECT& area, COLORREF colour) const {
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x)
-        count += At(x, y) == colour;
+      for (int x = area.left; x < area.right; ++x) count += At(x, y) == colour;
     return count;
   }
 

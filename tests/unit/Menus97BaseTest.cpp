@@ -18,9 +18,7 @@ using test::Menus97Fixture;
 using test::PlatformItem;
 using test::ReadItem;
 
-ULONG_PTR DataOf(const TCustomMenus97* component) {
-  return reinterpret_cast<ULONG_PTR>(component);
-}
+ULONG_PTR DataOf(const TCustomMenus97* component) { return reinterpret_cast<ULONG_PTR>(component); }
 
 // Notes the order in which the form's procedures see a message, and the
 // style changes.
@@ -29,8 +27,7 @@ public:
   TLoggingMenus97(TComponent* owner, std::wstring name, std::vector<std::wstring>& log)
       : TPopupMenus97(owner), name_(std::move(name)), log_(log) {}
   void FormWndProc(TMessage& message) override {
-    if (message.Msg == WM_NULL)
-      log_.push_back(name_);
+    if (message.Msg == WM_NULL) log_.push_back(name_);
     TPopupMenus97::FormWndProc(message);
   }
   void StyleChanged(TObject* sender) override {

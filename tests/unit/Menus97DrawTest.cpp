@@ -41,8 +41,7 @@ protected:
   }
   // Draws one item of the bound menu into a fresh picture.
   void DrawItem(TMenuItem* item, UINT state = 0, RECT rect = kRow) {
-    if (styling_->AttachedMenu() != menu_)
-      styling_->SetPopupMenu(menu_);
+    if (styling_->AttachedMenu() != menu_) styling_->SetPopupMenu(menu_);
     picture_.Fill(kGround);
     EXPECT_EQ(Draw(*styling_, item, picture_, rect, state), 1);
   }

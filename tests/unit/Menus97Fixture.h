@@ -40,9 +40,7 @@ inline UniqueHIcon SolidIcon(COLORREF colour) {
   return UniqueHIcon(CreateIconIndirect(&info));
 }
 
-inline COLORREF SystemColour(TColor colour) {
-  return ColorToRGB(colour);
-}
+inline COLORREF SystemColour(TColor colour) { return ColorToRGB(colour); }
 
 // The size of text in a font, as a screen DC measures it.
 inline SIZE TextSize(const TFont& settings, const std::wstring& text) {
@@ -70,8 +68,7 @@ public:
   // A popup styling component on the form, with the image list.
   TPopupMenus97* NewStyling(bool withImages = true) {
     auto* styling = new TPopupMenus97(form_.get());
-    if (withImages)
-      styling->SetImages(images_);
+    if (withImages) styling->SetImages(images_);
     return styling;
   }
 

@@ -14,9 +14,7 @@ using test::TextSize;
 
 using Menus97Measure = Menus97Fixture;
 
-int Width(const TFont& font, const std::wstring& text) {
-  return TextSize(font, text).cx;
-}
+int Width(const TFont& font, const std::wstring& text) { return TextSize(font, text).cx; }
 
 TEST_F(Menus97Measure, SizesFollowImagesTextShortcutsAcceleratorsAndTheBanner) {
   struct Case {
@@ -135,8 +133,7 @@ TEST_F(Menus97Measure, SizesFollowImagesTextShortcutsAcceleratorsAndTheBanner) {
     // Every sibling of the drop-down is as wide, but for its own "&".
     for (int i = 0; i < menu_->Items()->Count(); ++i) {
       TMenuItem* sibling = menu_->Items()->Items(i);
-      if (styling->ItemWidth() != 0 || styling->OnMeasureItem)
-        continue;
+      if (styling->ItemWidth() != 0 || styling->OnMeasureItem) continue;
       const int ampersand =
           sibling->Caption().find(L'&') != std::wstring::npos ? Width(styling->Font(), L"&") : 0;
       const int own =

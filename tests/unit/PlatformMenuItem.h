@@ -24,8 +24,9 @@ inline PlatformItem ReadItem(HMENU menu, int position) {
   info.dwTypeData = text;
   info.cch = 255;
   EXPECT_TRUE(GetMenuItemInfoW(menu, position, TRUE, &info));
-  return {info.fType,      info.fState, info.wID, info.hSubMenu, info.dwItemData,
-          (info.fType & MFT_OWNERDRAW) ? std::wstring() : std::wstring(text)};
+  return {info.fType,      info.fState,
+          info.wID,        info.hSubMenu,
+          info.dwItemData, (info.fType & MFT_OWNERDRAW) ? std::wstring() : std::wstring(text)};
 }
 
 } // namespace trelvix::test

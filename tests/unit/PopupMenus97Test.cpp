@@ -55,8 +55,7 @@ private:
     auto* self = reinterpret_cast<Decoy*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (msg == WM_MENUSELECT && self) {
       self->probed_ = true;
-      if (self->answers_)
-        Application->SetHint(L"TPUtilWindow");
+      if (self->answers_) Application->SetHint(L"TPUtilWindow");
       return 0;
     }
     return DefWindowProcW(wnd, msg, wParam, lParam);
@@ -334,8 +333,7 @@ TEST_F(PopupMenus97, TypedLettersChooseByAcceleratorOrFirstLetter) {
     menu_->Items()->Clear();
     for (const std::wstring& caption : c.Captions) {
       TMenuItem* item = Add(caption);
-      if (caption.ends_with(L"(off)"))
-        item->SetEnabled(false);
+      if (caption.ends_with(L"(off)")) item->SetEnabled(false);
     }
     const HMENU handle = menu_->Handle();
     if (c.Highlighted >= 0) {
@@ -394,8 +392,7 @@ private:
       self->height_ = client.bottom;
       ScopedGetDC dc(window);
       for (int y = 0; y < self->height_; ++y)
-        for (int x = 0; x < self->width_; ++x)
-          self->pixels_.push_back(GetPixel(dc.get(), x, y));
+        for (int x = 0; x < self->width_; ++x) self->pixels_.push_back(GetPixel(dc.get(), x, y));
       EndMenu();
     }
     return CallWindowProcW(self->previous_, wnd, msg, wParam, lParam);
@@ -426,18 +423,14 @@ TEST_F(PopupMenus97, AnOpenedMenuShowsTheBannerAsHighAsItsTallestColumnWithItsTe
   // The band: the first column of pixels in the band colour, 20 wide.
   const int middle = opened.Height() / 2;
   int left = 0;
-  while (left < opened.Width() && opened.At(left, middle) != band)
-    ++left;
+  while (left < opened.Width() && opened.At(left, middle) != band) ++left;
   ASSERT_LT(left, opened.Width()) << "no banner";
   int top = middle;
-  while (top > 0 && opened.At(left, top - 1) == band)
-    --top;
+  while (top > 0 && opened.At(left, top - 1) == band) --top;
   int bottom = middle;
-  while (bottom + 1 < opened.Height() && opened.At(left, bottom + 1) == band)
-    ++bottom;
+  while (bottom + 1 < opened.Height() && opened.At(left, bottom + 1) == band) ++bottom;
   int right = left;
-  while (opened.At(right + 1, bottom) == band)
-    ++right;
+  while (opened.At(right + 1, bottom) == band) ++right;
   EXPECT_EQ(right - left + 1, 20);
   // As high as the first column: eight entries of 20 pixels (the tallest).
   EXPECT_EQ(bottom - top + 1, 8 * 20);
@@ -465,9 +458,7 @@ TEST_F(PopupMenus97, AnOpenedMenuShowsTheBannerAsHighAsItsTallestColumnWithItsTe
   EXPECT_EQ(opened.At(right + 3 + 2 + 8, top + 20 + 2 + 8), test::kBlueImage);
 }
 
-BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) {
-  return TRUE;
-}
+BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
 TEST(PopupMenus97Description, TheMainFormStylesItsPopupMenuWithTheBannerSettings) {
   testing::ScratchRegistry registry;

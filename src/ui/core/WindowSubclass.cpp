@@ -20,8 +20,7 @@ void TWindowSubclass::Install(HWND wnd, TWndMethod method) {
 }
 
 void TWindowSubclass::Remove() {
-  if (!instance_)
-    return;
+  if (!instance_) return;
   HWND wnd = state_->Wnd;
   if (!IsWindow(wnd) ||
       reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd, GWLP_WNDPROC)) == instance_) {
@@ -36,8 +35,7 @@ void TWindowSubclass::Remove() {
 }
 
 void TWindowSubclass::CallPrevious(TMessage& message) const {
-  if (!state_ || !state_->Previous)
-    return;
+  if (!state_ || !state_->Previous) return;
   message.Result =
       CallWindowProcW(state_->Previous, state_->Wnd, message.Msg, message.WParam, message.LParam);
 }

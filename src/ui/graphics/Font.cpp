@@ -14,8 +14,7 @@ void TFont::Changed(bool shapeChanged) {
   // The old font stays alive while the listeners are told: a canvas that has
   // it selected puts it out of its device context first.
   UniqueHFont previous;
-  if (shapeChanged)
-    previous = std::move(handle_);
+  if (shapeChanged) previous = std::move(handle_);
   if (OnChange) OnChange(this);
 }
 
@@ -24,9 +23,7 @@ bool TFont::SameShape(const TFont& other) const {
          style_ == other.style_ && escapement_ == other.escapement_;
 }
 
-bool TFont::SameAs(const TFont& other) const {
-  return SameShape(other) && color_ == other.color_;
-}
+bool TFont::SameAs(const TFont& other) const { return SameShape(other) && color_ == other.color_; }
 
 void TFont::SetName(const std::wstring& name) {
   if (name == name_) return;
@@ -62,8 +59,7 @@ void TFont::SetEscapement(int escapement) {
 }
 
 void TFont::Assign(const TFont& source) {
-  if (SameAs(source))
-    return;
+  if (SameAs(source)) return;
   const bool shapeChanged = !SameShape(source);
   name_ = source.name_;
   height_ = source.height_;

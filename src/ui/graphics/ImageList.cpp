@@ -24,8 +24,7 @@ void InitImageLists() {
 TImageList::TImageList(TComponent* owner) : TComponent(owner) { InitImageLists(); }
 
 TImageList::~TImageList() {
-  if (blendDC_)
-    SelectObject(blendDC_.get(), blendDCBitmap_);
+  if (blendDC_) SelectObject(blendDC_.get(), blendDCBitmap_);
 }
 
 void TImageList::SetWidth(int width) { SetSize(width, height_); }
@@ -37,8 +36,7 @@ void TImageList::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   handle_.reset(); // the images do not fit any more
-  if (blendDC_)
-    SelectObject(blendDC_.get(), blendDCBitmap_);
+  if (blendDC_) SelectObject(blendDC_.get(), blendDCBitmap_);
   blendDC_.reset();
   blendBitmap_.reset();
   blendBits_ = nullptr;
@@ -64,8 +62,7 @@ int TImageList::AddIcon(HICON icon) {
 }
 
 void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) {
-  if (index < 0 || index >= Count())
-    return;
+  if (index < 0 || index >= Count()) return;
   Draw(canvas.Handle(), x, y, index, enabled);
 }
 
@@ -84,24 +81,21 @@ void TImageList::Draw(HDC dc, int x, int y, int index, bool enabled) {
 
 bool TImageList::DrawAlphaImage(HDC dc, int x, int y, int index) {
   IMAGEINFO info{};
-  if (!ImageList_GetImageInfo(handle_.get(), index, &info))
-    return false;
+  if (!ImageList_GetImageInfo(handle_.get(), index, &info)) return false;
   DIBSECTION section{};
   if (GetObjectW(info.hbmImage, sizeof(section), &section) != sizeof(section) ||
       !section.dsBm.bmBits || section.dsBm.bmBitsPixel != 32)
     return false;
   const int width = info.rcImage.right - info.rcImage.left;
   const int height = info.rcImage.bottom - info.rcImage.top;
-  if (width != width_ || height != height_)
-    return false;
+  if (width != width_ || height != height_) return false;
   if (!blendDC_) {
     BITMAPINFO format{};
     format.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB};
     void* bits = nullptr;
     UniqueHBitmap bitmap(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueHDC blendDC(CreateCompatibleDC(nullptr));
-    if (!bitmap || !blendDC)
-      return false;
+    if (!bitmap || !blendDC) return false;
     blendDCBitmap_ = SelectObject(blendDC.get(), bitmap.get());
     blendBitmap_ = std::move(bitmap);
     blendDC_ = std::move(blendDC);
@@ -128,8 +122,7 @@ bool TImageList::DrawAlphaImage(HDC dc, int x, int y, int index) {
     }
   }
   // Without an alpha channel the list draws the image through its mask.
-  if (!anyAlpha)
-    return false;
+  if (!anyAlpha) return false;
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   return GdiAlphaBlend(dc, x, y, width_, height_, blendDC_.get(), 0, 0, width_, height_, blend) !=
          FALSE;

@@ -97,8 +97,7 @@ void TMenuItem::SetEnabled(bool value) {
   if (parent_ && parent_->handle_ && !parent_->stale_ && caption_ != L"-") {
     EnableMenuItem(parent_->handle_, static_cast<UINT>(MenuIndex()),
                    MF_BYPOSITION | (value ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
-    if (TMenu* menu = GetParentMenu())
-      menu->MenuChanged(this);
+    if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
     return;
   }
   ItemChanged();
@@ -190,8 +189,7 @@ void TMenuItem::RebuildHandle() {
     if (text == L"-") {
       info.fType = MFT_SEPARATOR;
     } else {
-      if (item->shortCut_)
-        text += L"\t" + ShortCutToText(item->shortCut_);
+      if (item->shortCut_) text += L"\t" + ShortCutToText(item->shortCut_);
       info.fMask |= MIIM_STRING;
       info.dwTypeData = text.data();
       if (item->radioItem_) info.fType |= MFT_RADIOCHECK;

@@ -31,15 +31,12 @@ bool SameText(std::wstring_view a, std::wstring_view b) {
 std::wstring KeyText(UINT key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
     return std::wstring(1, static_cast<wchar_t>(key));
-  if (key >= VK_F1 && key <= VK_F24)
-    return L"F" + std::to_wstring(key - VK_F1 + 1);
+  if (key >= VK_F1 && key <= VK_F24) return L"F" + std::to_wstring(key - VK_F1 + 1);
   for (const KeyName& name : kKeyNames)
-    if (name.Key == key)
-      return name.Name;
+    if (name.Key == key) return name.Name;
   wchar_t name[64] = {};
   const LONG scan = static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-  if (scan && GetKeyNameTextW(scan, name, 64) > 0)
-    return name;
+  if (scan && GetKeyNameTextW(scan, name, 64) > 0) return name;
   return {};
 }
 
@@ -47,15 +44,12 @@ std::wstring KeyText(UINT key) {
 
 std::wstring ShortCutToText(TShortCut shortCut) {
   const UINT key = shortCut & 0xFF;
-  if (!key)
-    return {};
+  if (!key) return {};
   std::wstring name = KeyText(key);
-  if (name.empty())
-    return {};
+  if (name.empty()) return {};
   std::wstring text;
   for (const Modifier& modifier : kModifiers)
-    if (shortCut & modifier.Flag)
-      text += modifier.Text;
+    if (shortCut & modifier.Flag) text += modifier.Text;
   return text + name;
 }
 
@@ -71,11 +65,9 @@ TShortCut TextToShortCut(std::wstring_view text) {
         found = true;
       }
   }
-  if (text.empty())
-    return 0;
+  if (text.empty()) return 0;
   for (UINT key = 1; key <= 0xFF; ++key)
-    if (SameText(KeyText(key), text))
-      return static_cast<TShortCut>(modifiers | key);
+    if (SameText(KeyText(key), text)) return static_cast<TShortCut>(modifiers | key);
   return 0;
 }
 
