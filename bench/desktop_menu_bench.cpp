@@ -225,15 +225,7 @@ Opening TimedOpening(TPopupMenu& menu) {
   return {Now() - start, itemRequestTime};
 }
 
-int StyledBenchmark(int argc, wchar_t** argv) {
-  const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 1000;
-  std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(0, _wtoi(argv[i])));
-  if (sizes.empty()) sizes = {10, 100, 1000};
-  RegisterTrelvixClasses();
-  TApplication application;
-  application.Initialize();
-  ScratchUserKey user;
+int StyledBenchmark(int openings, const std::vector<int>& sizes, ScratchUserKey& user) {
   TkxTray::ShellNotifyIcon = &NoNotificationArea;
 
   std::printf(
@@ -302,9 +294,12 @@ int StyledBenchmark(int argc, wchar_t** argv) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc > 1 && std::wstring_view(argv[1]) == L"styled")
-    return StyledBenchmark(argc - 1, argv + 1);
-  const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
+  const bool styled = argc > 1 && std::wstring_view(argv[1]) == L"styled";
+  if (styled) {
+    --argc;
+    ++argv;
+  }
+  const int openings = argc > 1 ? std::max(1, _wtoi(argv[1])) : styled ? 1000 : 100;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i)
     sizes.push_back(std::max(0, _wtoi(argv[i])));
@@ -314,6 +309,7 @@ int wmain(int argc, wchar_t** argv) {
   TApplication application;
   application.Initialize();
   ScratchUserKey user;
+  if (styled) return StyledBenchmark(openings, sizes, user);
 
   std::printf("Trelvix Desktop menu benchmark (%d x %d screen, %d rows per column)\n",
               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ScreenRowsPerColumn());
