@@ -3,13 +3,14 @@
 // letters), a real opening drawn with icons and banner, and its settings in
 // the main form's description.
 #include "Menus97Fixture.h"
-#include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "app/MainForm.h"
 #include "tray/Tray.h"
 #include "ui/forms/FormReader.h"
 #include "ui/menus/PopupList.h"
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -403,59 +404,130 @@ private:
   int width_ = 0, height_ = 0;
 };
 
-TEST_F(PopupMenus97, AnOpenedMenuShowsTheBannerAsHighAsItsTallestColumnWithItsTextAtTheBottom) {
-  const COLORREF band = RGB(0, 0, 128), letters = RGB(255, 255, 0);
-  TPopupMenus97* styling = NewStyling();
-  styling->SetBanner(true);
-  styling->SetBannerText(L"Trelvix");
-  styling->SetBannerColor(band);
-  styling->BannerFont().SetColor(letters);
-  styling->BannerFont().SetHeight(-16);
-  styling->SetBannerJustification(bjBottom);
-  styling->SetPopupMenu(menu_);
+// The band on an opened menu: the first column of pixels in the band colour
+// along the middle row, how far it goes, and the rows its text covers.
+struct Band {
+  int Left = -1, Top = 0, Right = 0, Bottom = 0; // inclusive
+  int TextTop = -1, TextBottom = -1;
+};
+Band FindBand(const OpenedMenu& opened, COLORREF colour) {
+  Band band;
+  const int middle = opened.Height() / 2;
+  int left = 0;
+  while (left < opened.Width() && opened.At(left, middle) != colour) ++left;
+  if (left == opened.Width()) return band;
+  band.Left = band.Right = left;
+  band.Top = band.Bottom = middle;
+  while (band.Top > 0 && opened.At(left, band.Top - 1) == colour) --band.Top;
+  while (band.Bottom + 1 < opened.Height() && opened.At(left, band.Bottom + 1) == colour)
+    ++band.Bottom;
+  while (opened.At(band.Right + 1, band.Bottom) == colour) ++band.Right;
+  for (int y = band.Top; y <= band.Bottom; ++y)
+    for (int x = band.Left; x <= band.Right; ++x)
+      if (opened.At(x, y) != colour) {
+        if (band.TextTop < 0) band.TextTop = y;
+        band.TextBottom = y;
+      }
+  return band;
+}
+
+class OpenedBanner : public PopupMenus97 {
+protected:
+  static constexpr COLORREF kBand = RGB(0, 0, 128);
+  TPopupMenus97* StyledWithBanner(TBannerJustification justification) {
+    TPopupMenus97* styling = NewStyling();
+    styling->SetBanner(true);
+    styling->SetBannerText(L"Trelvix");
+    styling->SetBannerColor(kBand);
+    styling->BannerFont().SetColor(RGB(255, 255, 0));
+    styling->BannerFont().SetHeight(-16);
+    styling->SetBannerJustification(justification);
+    styling->SetPopupMenu(menu_);
+    return styling;
+  }
+};
+
+TEST_F(OpenedBanner, TheBandIsAsHighAsTheTallestColumnWithItsTextAtTheBottom) {
+  StyledWithBanner(bjBottom);
   for (int i = 0; i < 12; ++i)
     Add(L"Entry " + std::to_wstring(i), i % 2)->SetBreak(i == 8 ? mbBarBreak : mbNone);
   Add(L"-");
   Add(L"Exit");
   const OpenedMenu opened(*menu_);
   ASSERT_TRUE(opened.Shown());
-
-  // The band: the first column of pixels in the band colour, 20 wide.
-  const int middle = opened.Height() / 2;
-  int left = 0;
-  while (left < opened.Width() && opened.At(left, middle) != band) ++left;
-  ASSERT_LT(left, opened.Width()) << "no banner";
-  int top = middle;
-  while (top > 0 && opened.At(left, top - 1) == band) --top;
-  int bottom = middle;
-  while (bottom + 1 < opened.Height() && opened.At(left, bottom + 1) == band) ++bottom;
-  int right = left;
-  while (opened.At(right + 1, bottom) == band) ++right;
-  EXPECT_EQ(right - left + 1, 20);
+  const Band band = FindBand(opened, kBand);
+  ASSERT_GE(band.Left, 0) << "no banner";
+  EXPECT_EQ(band.Right - band.Left + 1, 20);
   // As high as the first column: eight entries of 20 pixels (the tallest).
-  EXPECT_EQ(bottom - top + 1, 8 * 20);
-
-  // Bottom-justified text: the square at the bottom stays free, and the text
-  // starts 25 pixels above the band's bottom edge.
-  int lowestText = -1, textLeft = opened.Width(), textRight = -1;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
-      if (opened.At(x, y) != band) {
-        lowestText = std::max(lowestText, y);
-        textLeft = std::min(textLeft, x);
-        textRight = std::max(textRight, x);
-      }
-  ASSERT_GE(lowestText, 0) << "no banner text";
-  EXPECT_LE(lowestText, bottom - 24);
-  EXPECT_GE(lowestText, bottom - 24 - 4);
-  EXPECT_LT(textLeft, textRight);
+  EXPECT_EQ(band.Bottom - band.Top + 1, 8 * 20);
+  // The square at the bottom stays free; the text starts 25 pixels above the
+  // band's bottom edge.
+  ASSERT_GE(band.TextBottom, 0) << "no banner text";
+  EXPECT_LE(band.TextBottom, band.Bottom - 24);
+  EXPECT_GE(band.TextBottom, band.Bottom - 24 - 4);
 
   // First-column items start two pixels right of the band, in the brush colour.
-  EXPECT_NE(opened.At(right + 1, top + 10), SystemColour(clBtnFace));
-  EXPECT_EQ(opened.At(right + 3, top + 10), SystemColour(clBtnFace));
+  EXPECT_NE(opened.At(band.Right + 1, band.Top + 10), SystemColour(clBtnFace));
+  EXPECT_EQ(opened.At(band.Right + 3, band.Top + 10), SystemColour(clBtnFace));
   // Their images sit in their cells: the first entry's red, the second's blue.
-  EXPECT_EQ(opened.At(right + 3 + 2 + 8, top + 2 + 8), test::kRedImage);
-  EXPECT_EQ(opened.At(right + 3 + 2 + 8, top + 20 + 2 + 8), test::kBlueImage);
+  EXPECT_EQ(opened.At(band.Right + 3 + 2 + 8, band.Top + 2 + 8), test::kRedImage);
+  EXPECT_EQ(opened.At(band.Right + 3 + 2 + 8, band.Top + 20 + 2 + 8), test::kBlueImage);
+}
+
+TEST_F(OpenedBanner, TheTextStandsWhereItsJustificationPutsIt) {
+  struct Case {
+    const char* Name;
+    TBannerJustification Justification;
+    int Image;
+    // How far the text's ends may be from their place, as the glyphs' edges
+    // lie a little inside their cells.
+    std::function<void(const Band&)> Check;
+  };
+  const Case kCases[] = {
+      {"top: its end one pixel below the band's top", bjTop, 0,
+       [](const Band& band) {
+         EXPECT_GE(band.TextTop - band.Top, 1);
+         EXPECT_LE(band.TextTop - band.Top, 4);
+       }},
+      {"centre: in the middle of the band above the free square", bjCenter, 0,
+       [](const Band& band) {
+         const int middle = (band.Top + band.Bottom - 24) / 2;
+         EXPECT_LE(std::abs((band.TextTop + band.TextBottom) / 2 - middle), 3);
+       }},
+      {"bottom without a free square: down to the band's edge", bjBottom, -1,
+       [](const Band& band) {
+         EXPECT_LE(band.TextBottom, band.Bottom);
+         EXPECT_GE(band.TextBottom, band.Bottom - 3);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    menu_->Items()->Clear();
+    TPopupMenus97* styling = StyledWithBanner(c.Justification);
+    styling->SetBannerImage(c.Image);
+    for (int i = 0; i < 8; ++i) Add(L"Entry " + std::to_wstring(i), 0);
+    const OpenedMenu opened(*menu_);
+    ASSERT_TRUE(opened.Shown());
+    const Band band = FindBand(opened, kBand);
+    ASSERT_GE(band.Left, 0) << "no banner";
+    ASSERT_GE(band.TextTop, 0) << "no banner text";
+    EXPECT_EQ(band.Bottom - band.Top + 1, 8 * 20);
+    c.Check(band);
+    styling->Free();
+  }
+  // Without the banner: no band, and no gap in front of the items.
+  menu_->Items()->Clear();
+  TPopupMenus97* plain = NewStyling();
+  plain->SetPopupMenu(menu_);
+  Add(L"Entry", 0);
+  const OpenedMenu opened(*menu_);
+  ASSERT_TRUE(opened.Shown());
+  EXPECT_LT(FindBand(opened, kBand).Left, 0);
+  int itemLeft = 0;
+  while (itemLeft < opened.Width() &&
+         opened.At(itemLeft, opened.Height() / 2) != SystemColour(clBtnFace))
+    ++itemLeft;
+  EXPECT_LE(itemLeft, 4); // the item's fill from the edge of the item area
 }
 
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
