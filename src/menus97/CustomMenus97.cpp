@@ -241,9 +241,13 @@ void TCustomMenus97::RouteItemRequest(TMessage& message) {
 
 void TCustomMenus97::MenuOpening() {
   if (banner_) bannerPending_ = true;
+  itemAreaOrigins_.clear(); // a new window, maybe elsewhere
 }
 
-void TCustomMenus97::MenuLoopEnded() { bannerPicture_.Bitmap.reset(); }
+void TCustomMenus97::MenuLoopEnded() {
+  bannerPicture_.Bitmap.reset();
+  itemAreaOrigins_.clear();
+}
 
 bool TCustomMenus97::HandleMenuMessage(TMessage& message) {
   switch (message.Msg) {

@@ -201,7 +201,7 @@ private:
   void DrawDisabledImage(const RECT& rect, int index);
   void DrawItemText(TMenuItem* item, RECT& rect, const std::wstring& text);
   void DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& rect);
-  POINT ItemAreaOrigin(TMenuItem* item, const RECT& itemRect) const;
+  POINT ItemAreaOrigin(TMenuItem* item, const RECT& itemRect);
   TBitmap& BannerBitmap(int width, int height);
   void RenderBanner(BannerPicture& picture);
   void FontChanged(TObject* sender);
@@ -244,6 +244,8 @@ private:
     std::unordered_map<WORD, TMenuItem*> Items;
   } commandIndex_;
   BannerPicture bannerPicture_;
+  // Where the items of each open menu window start, found at its first drawing.
+  std::vector<std::pair<HMENU, POINT>> itemAreaOrigins_;
 };
 
 } // namespace trelvix

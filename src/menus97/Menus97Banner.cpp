@@ -33,19 +33,24 @@ void TCustomMenus97::CalcBannerRect() {
   bannerRect_ = RECT{0, 0, bannerWidth_, bottom - firstRect.top};
 }
 
-POINT TCustomMenus97::ItemAreaOrigin(TMenuItem* item, const RECT& itemRect) const {
+POINT TCustomMenus97::ItemAreaOrigin(TMenuItem* item, const RECT& itemRect) {
   // The band's coordinates count from the menu's first item; the drawing
   // request's from the menu window, whose items need not start at its corner
   // (Wine leaves a margin). The item's place in its menu, relative to the
-  // first item, gives the first item's place in the window.
+  // first item, gives the first item's place in the window, once per menu
+  // window.
   TMenuItem* parent = item->Parent();
   if (!parent || !parent->HandleAllocated()) return POINT{0, 0};
   const HMENU menu = parent->Handle();
+  for (const auto& [known, origin] : itemAreaOrigins_)
+    if (known == menu) return origin;
   RECT first{}, own{};
   if (!GetMenuItemRect(MenuWindowHandle(), menu, 0, &first) ||
       !GetMenuItemRect(MenuWindowHandle(), menu, item->MenuIndex(), &own) || IsRectEmpty(&first))
     return POINT{0, 0}; // not laid out on screen
-  return POINT{itemRect.left - (own.left - first.left), itemRect.top - (own.top - first.top)};
+  const POINT origin{itemRect.left - (own.left - first.left), itemRect.top - (own.top - first.top)};
+  itemAreaOrigins_.emplace_back(menu, origin);
+  return origin;
 }
 
 void TCustomMenus97::DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& r) {
