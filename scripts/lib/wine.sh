@@ -62,8 +62,15 @@ wait_until() {
   done
 }
 
-pid_alive() { kill -0 "$1" 2>/dev/null; }
-pid_gone() { ! kill -0 "$1" 2>/dev/null; }
+# A process that has ended but is not yet reaped by its parent (a zombie; Wine
+# does not reap the Unix processes of the programs it starts) counts as gone.
+pid_alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+pid_gone() { ! pid_alive "$1"; }
 
 # --- X server ---------------------------------------------------------------
 
@@ -123,6 +130,34 @@ reg_import() {
   return $rc
 }
 
+# reg_values KEY: prints "NAME<TAB>DATA" for each value of a key in the current
+# prefix's registry (REG_SZ data as it stands, REG_DWORD as 0x...); fails when
+# the key is absent.
+reg_values() {
+  local output
+  output=$("$WINE64" reg query "$1" </dev/null 2>/dev/null) || return 1
+  printf '%s\n' "$output" | tr -d '\r' |
+    sed -n 's/^    \(.*\)    REG_[A-Z_]*    \(.*\)$/\1\t\2/p; s/^    \(.*\)    REG_[A-Z_]*$/\1\t/p'
+}
+
+# reg_value KEY NAME: prints the data of one value; fails when it is absent.
+reg_value() {
+  local output
+  output=$("$WINE64" reg query "$1" /v "$2" </dev/null 2>/dev/null) || return 1
+  printf '%s\n' "$output" | tr -d '\r' | NAME=$2 awk '
+    BEGIN { name = ENVIRON["NAME"] }
+    index($0, "    " name "    REG_") == 1 {
+      rest = substr($0, length(name) + 9)
+      sub(/^REG_[A-Z_]+    /, "", rest)
+      print rest
+      found = 1
+    }
+    END { exit !found }'
+}
+
+# reg_key_exists KEY: the key is in the current prefix's registry.
+reg_key_exists() { "$WINE64" reg query "$1" </dev/null >/dev/null 2>&1; }
+
 # winepath_w UNIX_PATH: the Windows path of a Unix path (through drive Z:).
 winepath_w() {
   local path
@@ -156,23 +191,26 @@ isolate_user_folders() {
   done
 }
 
-# make_prefix DIR [isolated]: a new 64-bit prefix with Wine's own fonts installed
-# and Arial mapped to Liberation Sans. Leaves WINEPREFIX set to DIR and the
-# prefix's server stopped.
+# make_prefix DIR [MODE [ARCH]]: a new prefix, ARCH win64 (the default) or
+# win32, with Wine's own fonts installed and Arial mapped to Liberation Sans;
+# MODE "isolated" gives it user folders apart from the home folder. Leaves
+# WINEPREFIX set to DIR and the prefix's server stopped. A 32-bit prefix runs
+# only 32-bit programs, Wine's own too: its callers set WINE64 to the 32-bit
+# loader.
 make_prefix() {
-  local dir=$1 mode=${2:-}
+  local dir=$1 mode=${2:-} arch=${3:-win64}
   rm -rf "$dir"
   mkdir -p "$(dirname "$dir")"
   wine_env "$dir"
   log "creating Wine prefix $dir"
   # Now and then Wine's first start in a new prefix fails at once; one more
   # try in a clean folder has always succeeded.
-  if ! WINEARCH=win64 wine_quiet wineboot -i; then
+  if ! WINEARCH=$arch wine_quiet wineboot -i; then
     log "wineboot failed for $dir; trying once more"
     WINEPREFIX=$dir "$WINESERVER" -k >/dev/null 2>&1 || true
     rm -rf "$dir"
     mkdir -p "$(dirname "$dir")"
-    if ! WINEARCH=win64 wine_quiet wineboot -i; then
+    if ! WINEARCH=$arch wine_quiet wineboot -i; then
       log "wineboot failed for $dir"
       return 1
     fi
@@ -346,6 +384,29 @@ tray_icons() {
 # notification area shows an icon.
 tray_icon_shown() {
   screenshot "$1" && [ -n "$(tray_icons "$1")" ]
+}
+
+# tab_point SCREENSHOT LEFT TOP RIGHT INDEX: prints "X Y", the middle of tab
+# INDEX (from 0) of the tab control whose window spans LEFT..RIGHT from TOP,
+# as the screenshot shows it: along a line through the row of tabs, each tab
+# begins with a column of the first tab's border colour.
+TAB_ROW_MIDDLE=10
+tab_point() {
+  local shot=$1 left=$2 top=$3 right=$4 index=$5 y from to
+  y=$((top + TAB_ROW_MIDDLE))
+  read -r from to < <("$CONVERT" "$shot" -crop "$((right - left))x1+$left+$y" +repage txt:- |
+    awk 'NR == 1 { next } { split($1, xy, /[,:]/) } NR == 2 { border = $3 } $3 == border { print xy[1] }' |
+    sed -n "$((index + 1)),$((index + 2))p" | tr '\n' ' ')
+  [ -n "$to" ] || return 1
+  echo "$((left + (from + to) / 2)) $y"
+}
+
+# choose_item_above_last LEFT BOTTOM: in the open menu whose window's bottom
+# left corner is at LEFT, BOTTOM, chooses the item above the last one with the
+# keyboard, whatever the items' heights: the pointer rests on the last item
+# (keys reach a menu only while the pointer is over it), then Up and Enter.
+choose_item_above_last() {
+  xdotool mousemove $(($1 + 20)) $(($2 - 6)) key Up Return
 }
 
 # Mouse actions at a screen point.

@@ -1,6 +1,17 @@
 #include "app/ClassList.h"
 
+#include "dialogs/LinkLabel.h"
+#include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/GroupBox.h"
+#include "ui/controls/Image.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/OpenDialog.h"
+#include "ui/controls/PageControl.h"
+#include "ui/controls/RadioButton.h"
+#include "ui/controls/TabSheet.h"
 #include "ui/forms/FormReader.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MainMenu.h"
@@ -15,6 +26,17 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TMenuItem>(L"TMenuItem");
   RegisterComponentClass<TkxTray>(L"TkxTray");
   RegisterComponentClass<TImageList>(L"TImageList");
+  RegisterComponentClass<TPageControl>(L"TPageControl");
+  RegisterComponentClass<TTabSheet>(L"TTabSheet");
+  RegisterComponentClass<TLabel>(L"TLabel");
+  RegisterComponentClass<TLinkLabel>(L"TLinkLabel");
+  RegisterComponentClass<TEdit>(L"TEdit");
+  RegisterComponentClass<TButton>(L"TButton");
+  RegisterComponentClass<TGroupBox>(L"TGroupBox");
+  RegisterComponentClass<TRadioButton>(L"TRadioButton");
+  RegisterComponentClass<TImage>(L"TImage");
+  RegisterComponentClass<TOpenDialog>(L"TOpenDialog");
+  RegisterComponentClass<TPopupMenus97>(L"TPopupMenus97");
 }
 
 } // namespace trelvix

@@ -1,17 +1,10 @@
 #pragma once
 #include "ui/forms/Form.h"
+#include "ui/system/Shell.h"
 
-#include <shellapi.h>
-
-#include <functional>
 #include <string>
 
 namespace trelvix {
-
-// The shell's open operation (ShellExecuteW's signature).
-using TShellExecute = std::function<HINSTANCE(HWND owner, const wchar_t* verb, const wchar_t* file,
-                                              const wchar_t* parameters, const wchar_t* directory,
-                                              int showCommand)>;
 
 // The hidden main form: owner of the tray icon, its menus and the launcher's
 // handlers. It is never shown; its window receives the tray notifications.

@@ -3,12 +3,68 @@
 
 namespace trelvix {
 
+class TButton;
+class TEdit;
+class TGroupBox;
+class TImage;
+class TLabel;
+class TLinkLabel;
+class TOpenDialog;
+class TPageControl;
+class TRadioButton;
+class TTabSheet;
+
 // The options dialog: created hidden at start-up, shown on demand and reused
-// for the life of the process.
+// for the life of the process. Its General page edits the launcher settings
+// (the application, its window state and the click that starts it), its About
+// page shows the product, its version and the maker's links.
 class TOptions : public TForm {
 public:
   explicit TOptions(TComponent* owner) : TForm(owner) {}
   std::wstring_view ClassName() const override { return L"TOptions"; }
+
+  TNotifyEvent FindMethod(std::wstring_view name) override;
+
+  // Each showing: the controls from the settings. A code that matches no
+  // button leaves that group as it was.
+  void FormShow(TObject* sender);
+  // Stores and applies the settings, then hides; a failed write is reported
+  // and leaves the dialog open.
+  void OkClick(TObject* sender);
+  void CancelClick(TObject* sender);
+  // Browses for the application; a confirmed file is the application from now
+  // on, stored only by Ok.
+  void FindClick(TObject* sender);
+  void Button1Click(TObject* sender);
+
+  // The components, found by name once the description is read.
+  TPageControl* PageControl1 = nullptr;
+  TTabSheet* General = nullptr;
+  TLabel* Label1 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TButton* Cancel = nullptr;
+  TButton* Ok = nullptr;
+  TGroupBox* Launch = nullptr;
+  TRadioButton* Single = nullptr;
+  TRadioButton* Double = nullptr;
+  TGroupBox* AppShow = nullptr;
+  TRadioButton* Normal = nullptr;
+  TRadioButton* Maximized = nullptr;
+  TRadioButton* Minimized = nullptr;
+  TButton* Find = nullptr;
+  TTabSheet* About = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label5 = nullptr;
+  TLabel* Label6 = nullptr;
+  TLinkLabel* LinkLabel1 = nullptr;
+  TLinkLabel* LinkLabel2 = nullptr;
+  TImage* Image1 = nullptr;
+  TLabel* Label7 = nullptr;
+  TButton* Button1 = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+
+  void Loaded() override;
 };
 
 extern TOptions* Options;

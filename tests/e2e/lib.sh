@@ -68,6 +68,12 @@ e2e_cleanup() {
   exit $status
 }
 
+# e2e_skip MESSAGE: the test cannot run here (CTest reports it as skipped).
+e2e_skip() {
+  echo "SKIP $E2E_NAME: $*"
+  exit 77
+}
+
 e2e_pass() {
   echo "PASS $E2E_NAME"
   exit 0
@@ -91,11 +97,12 @@ e2e_wait() {
   wait_until "$@" || e2e_fail "timed out waiting for: $2"
 }
 
-# e2e_setup: private Xvfb, a fresh prefix whose programs run on the Trelvix
-# desktop, and its Wine server with the services running.
+# e2e_setup [win32]: private Xvfb, a fresh prefix whose programs run on the
+# Trelvix desktop (see e2e_make_prefix for a 32-bit one), and its Wine server
+# with the services running.
 e2e_setup() {
   e2e_start_xvfb
-  e2e_make_prefix
+  e2e_make_prefix "$@"
   start_wine_server
 }
 
@@ -103,27 +110,36 @@ e2e_start_xvfb() {
   start_xvfb "${TRELVIX_DISPLAY_BASE:-200}" || e2e_fail "cannot start Xvfb"
 }
 
-# e2e_make_prefix: clones the build's template prefix (made on first use:
-# Wine's fonts, Arial mapped, user folders apart from the home folder, the
-# Trelvix desktop set) into this test's work folder.
+# e2e_make_prefix [win32]: clones the build's template prefix (made on first
+# use: Wine's fonts, Arial mapped, user folders apart from the home folder, the
+# Trelvix desktop set) into this test's work folder. A 32-bit prefix has no
+# Trelvix desktop (under qemu the 32-bit desktop process crashes), and every
+# Wine program of the test then runs through the 32-bit loader.
 e2e_make_prefix() {
+  local arch=${1:-win64}
   local template=$E2E_WORK_ROOT/prefix-template
   local stamp
   local wow=no32
   can_run_32bit_wine && wow=with32
+  if [ "$arch" = win32 ]; then
+    WINE64=$WINE32
+    template=$template-win32
+  fi
   stamp="$E2E_TEMPLATE_VERSION $("$WINE64" --version 2>/dev/null) $wow"
   (
     flock 9
     if [ "$(cat "$template/.trelvix-template" 2>/dev/null)" != "$stamp" ]; then
       rm -rf "$template" "$template.new"
-      make_prefix "$template.new" isolated || exit 1
-      start_wine_server
-      set_wine_desktop "$E2E_DESKTOP" || exit 1
-      stop_wine_server
+      make_prefix "$template.new" isolated "$arch" || exit 1
+      if [ "$arch" = win64 ]; then
+        start_wine_server
+        set_wine_desktop "$E2E_DESKTOP" || exit 1
+        stop_wine_server
+      fi
       mv "$template.new" "$template"
       echo "$stamp" >"$template/.trelvix-template"
     fi
-  ) 9>"$E2E_WORK_ROOT/prefix-template.lock" || e2e_fail "cannot make the template prefix"
+  ) 9>"$template.lock" || e2e_fail "cannot make the template prefix"
   clone_prefix "$template" "$E2E_PREFIX"
 }
 
@@ -161,10 +177,16 @@ e2e_stop_trelvix() {
   wait_until 30 "trelvix.exe to end" e2e_trelvix_ended
 }
 
-# e2e_wininfo COMMAND CLASS CAPTION [...]: runs the wininfo helper on the test's desktop.
-e2e_wininfo() {
-  "$WINE64" "$E2E_WININFO" "$@" </dev/null 2>/dev/null
+# e2e_helper NAME [ARGS...]: runs the helper program NAME.exe of the test build
+# on the test's desktop.
+e2e_helper() {
+  local name=$1
+  shift
+  "$WINE64" "$E2E_HELPERS/$name.exe" "$@" </dev/null 2>/dev/null
 }
+
+# e2e_wininfo COMMAND CLASS CAPTION [...]: runs the wininfo helper.
+e2e_wininfo() { e2e_helper wininfo "$@"; }
 
 e2e_window_exists() { e2e_wininfo find "$1" "$2" >/dev/null; }
 
@@ -175,6 +197,15 @@ e2e_window_field() {
 }
 
 e2e_window_visible() { [ "$(e2e_window_field "$1" "$2" 4)" = 1 ]; }
+
+# e2e_reg_value KEY NAME: prints the data of a string value of the prefix's
+# registry; fails when there is no such value. reg.exe writes
+# "    NAME    TYPE    DATA", four blanks between the fields.
+e2e_reg_value() {
+  "$WINE64" reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
+    awk -v name="$2" '$1 == name && $2 ~ /^REG_/ { print substr($0, index($0, "    " $2) + length($2) + 8); found = 1 }
+      END { exit !found }'
+}
 
 # e2e_screenshot NAME: saves the screen as WORK/NAME.png and prints the path.
 e2e_screenshot() {
@@ -199,3 +230,59 @@ e2e_double_click_tray() { e2e_find_tray_icon && double_click_at "$TRAY_X" "$TRAY
 # parameters, working directory, STARTUPINFO dwFlags, wShowWindow (tab-separated).
 e2e_recorder_started() { [ -s "$E2E_RECORDER_LOG" ]; }
 e2e_recorder_lines() { cat "$E2E_RECORDER_LOG" 2>/dev/null | tr -d '\r'; }
+
+# e2e_user_home: the Unix path of the prefix's user folder (C:\users\<name>).
+e2e_user_home() {
+  local dir
+  for dir in "$WINEPREFIX"/drive_c/users/*/; do
+    dir=${dir%/}
+    if [ "${dir##*/}" != Public ]; then
+      echo "$dir"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# e2e_unix_path WINDOWS_PATH: the Unix path of a path on the prefix's drive C:.
+e2e_unix_path() {
+  local path=${1//\\//}
+  case $path in
+  [Cc]:/*) echo "$WINEPREFIX/drive_c/${path:3}" ;;
+  *) return 1 ;;
+  esac
+}
+
+# e2e_control_rect CLASS CAPTION TEXT: "left,top,right,bottom" of the visible
+# control with the caption TEXT (a button, a check box) in the matching windows.
+e2e_control_rect() {
+  # Through the environment: awk -v would read the backslashes of a path as escapes.
+  e2e_wininfo children "$1" "$2" |
+    TEXT=$3 awk -F'\t' '$3 == ENVIRON["TEXT"] && $4 == 1 { print $5; exit }'
+}
+e2e_control_shown() { [ -n "$(e2e_control_rect "$@")" ]; }
+
+# e2e_click_control CLASS CAPTION TEXT: waits for the control and clicks its centre.
+e2e_click_control() {
+  local left top right bottom
+  e2e_wait 60 "the control '$3' of '$2'" e2e_control_shown "$@"
+  IFS=, read -r left top right bottom <<<"$(e2e_control_rect "$@")"
+  click_at $(((left + right) / 2)) $(((top + bottom) / 2))
+}
+
+# --- Packages (scripts/package) --------------------------------------------------
+
+# e2e_need_packages: sets E2E_SETUP_EXE, E2E_ZIP_WIN32 and E2E_ZIP_WIN64 to the
+# packages in TRELVIX_DIST_DIR, which scripts/test sets once it has made them;
+# without it the test is skipped.
+e2e_need_packages() {
+  [ -n "${TRELVIX_DIST_DIR:-}" ] ||
+    e2e_skip "no packages to test: TRELVIX_DIST_DIR is not set (scripts/test sets it after scripts/package)"
+  local version=${TRELVIX_VERSION:?TRELVIX_VERSION is set by CTest} file
+  E2E_SETUP_EXE=$TRELVIX_DIST_DIR/Trelvix-$version-setup.exe
+  E2E_ZIP_WIN32=$TRELVIX_DIST_DIR/Trelvix-$version-win32.zip
+  E2E_ZIP_WIN64=$TRELVIX_DIST_DIR/Trelvix-$version-win64.zip
+  for file in "$E2E_SETUP_EXE" "$E2E_ZIP_WIN32" "$E2E_ZIP_WIN64"; do
+    [ -f "$file" ] || e2e_fail "missing $file"
+  done
+}

@@ -2,12 +2,15 @@
 # A right click on the tray icon shows the entries of the Desktop folder named
 # in Shell Folders, sorted by name as Explorer sorts them (captions with "&"
 # doubled, a leading "-" given a blank, ".lnk" taken out, a name outside the
-# ANSI code page intact), then a separator, "Options" and "Exit": the menu on
-# the screen is compared pixel for pixel with a reference menu of the expected
-# captions (menuref.exe). Choosing an entry with the mouse starts it through
-# the shell in the Desktop directory with SW_SHOW; a shortcut starts its
-# target; "Options" shows the options form; "Exit" ends the program and takes
-# the icon away.
+# ANSI code page intact), then a separator, "Options" and "Exit", in the
+# Office 97 look: the menu on the screen has the banner band in the caption
+# colour down its left edge with its text above the free square at the bottom,
+# every entry's icon in its cell and none beside "Options" and "Exit", and the
+# highlight bar follows the pointer. The order of the entries is the one the
+# reference menu (menuref.exe) lists. Choosing an entry with the mouse, or by
+# typing its first letter, starts it through the shell in the Desktop
+# directory with SW_SHOW; a shortcut starts its target; "Options" shows the
+# options form; "Exit" ends the program and takes the icon away.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -57,11 +60,6 @@ EOF_REG
 # --- Helpers -----------------------------------------------------------------------
 
 
-# crop SCREENSHOT LEFT TOP RIGHT BOTTOM OUT
-crop() {
-  "$CONVERT" "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage "$6" || e2e_fail "cannot crop $1"
-}
-
 # open_menu: right click on the icon; sets MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM.
 open_menu() {
   right_click_at "$TRAY_X" "$TRAY_Y"
@@ -75,18 +73,42 @@ close_menu() {
   e2e_wait 15 "the menu to close" tray_menu_gone
 }
 
-# choose CAPTION: opens the menu and clicks the item with that caption, at the
-# place the reference menu has it.
+# Item rows of the styled menu, measured on the screen (see below) relative to
+# the menu window: every item is 20 pixels high; the entries come first, in
+# the reference's order, and "Options" and "Exit" are the last two rows.
+ROW_HEIGHT=20
+
+# row_top CAPTION: the top of the item's row relative to the menu window.
+row_top() {
+  case $1 in
+  Options) echo $((ITEMS_BOTTOM - 2 * ROW_HEIGHT)) ;;
+  Exit) echo $((ITEMS_BOTTOM - ROW_HEIGHT)) ;;
+  *)
+    local index
+    index=$(awk -F'\t' -v caption="$1" '$1 == "item" && $7 == caption { print $2; exit }' "$LAYOUT")
+    [ -n "$index" ] || e2e_fail "no item '$1' in the reference menu"
+    echo $((ITEMS_TOP + index * ROW_HEIGHT))
+    ;;
+  esac
+}
+
+# choose CAPTION: opens the menu and clicks the item with that caption.
 choose() {
-  local rel
-  rel=$(awk -F'\t' -v caption="$1" -v ml="$REF_LEFT" -v mt="$REF_TOP" \
-    '$1 == "item" && $7 == caption { print int(($3 + $5) / 2) - ml, int(($4 + $6) / 2) - mt; exit }' "$LAYOUT")
-  [ -n "$rel" ] || e2e_fail "no item '$1' in the reference menu"
+  local top
+  top=$(row_top "$1")
   open_menu
-  read -r dx dy <<<"$rel"
-  click_at $((MENU_LEFT + dx)) $((MENU_TOP + dy))
+  click_at $((MENU_LEFT + TEXT_LEFT + 30)) $((MENU_TOP + top + ROW_HEIGHT / 2))
   e2e_wait 15 "the menu to close after choosing '$1'" tray_menu_gone
 }
+
+# colours SHOT LEFT TOP WIDTH HEIGHT: "x y rrggbb" for every pixel of the area.
+colours() {
+  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 -alpha off txt:- |
+    awk -v left="$2" -v top="$3" 'NR > 1 { split($1, xy, /[,:]/); sub(/^#/, "", $3)
+      print xy[1] + left, xy[2] + top, tolower(substr($3, 1, 6)) }'
+}
+# count_colour SHOT LEFT TOP WIDTH HEIGHT RRGGBB: pixels of that colour in the area.
+count_colour() { colours "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '$3 == c { n++ } END { print n + 0 }'; }
 
 # The tray icon's tip may show over the menu; the screenshot is taken while
 # no tip shows, from before it was taken until after.
@@ -111,7 +133,28 @@ check_desktop_launch() {
   [ "$show" = 5 ] || e2e_fail "launch $1 had show command $show, not SW_SHOW (5)"
 }
 
+# --- The order of the entries ------------------------------------------------------
+
+LAYOUT=$E2E_WORK/reference-layout.txt
+"$WINE64" "$MENUREF_EXE" "$DESKTOP_W" "$(winepath_w "$CAPTIONS")" "$(winepath_w "$LAYOUT")" \
+  </dev/null >"$E2E_WORK/menuref.log" 2>&1 &
+MENUREF_PID=$!
+track_pid "$MENUREF_PID"
+reference_shown() { [ -s "$LAYOUT" ] || pid_gone "$MENUREF_PID"; }
+e2e_wait 30 "the reference menu" reference_shown
+[ -s "$LAYOUT" ] || e2e_fail "menuref.exe ended without showing its menu: $(cat "$E2E_WORK/menuref.log")"
+close_menu
+e2e_wait 15 "menuref.exe to end" pid_gone "$MENUREF_PID"
+ENTRIES=$(awk -F'\t' '$1 == "item" && $7 != "-" && $7 != "Options" && $7 != "Exit"' "$LAYOUT" | wc -l)
+[ "$ENTRIES" = 6 ] || e2e_fail "the reference lists $ENTRIES entries, not 6"
+
 # --- The menu on the screen --------------------------------------------------------
+
+CAPTION_COLOUR=$(e2e_wininfo syscolor 2)   # COLOR_ACTIVECAPTION
+HILITE_COLOUR=$(e2e_wininfo syscolor 13)   # COLOR_HIGHLIGHT
+FACE_COLOUR=$(e2e_wininfo syscolor 15)     # COLOR_BTNFACE
+[ -n "$CAPTION_COLOUR" ] && [ -n "$HILITE_COLOUR" ] && [ -n "$FACE_COLOUR" ] ||
+  e2e_fail "cannot read the system colours"
 
 e2e_start_trelvix
 e2e_wait_main_window
@@ -122,35 +165,67 @@ open_menu
 xdotool mousemove 300 5
 shot=$E2E_WORK/menu-open.png
 e2e_wait 15 "a screenshot without the icon's tip" screenshot_without_tip "$shot"
-crop "$shot" "$MENU_LEFT" "$MENU_TOP" "$MENU_RIGHT" "$MENU_BOTTOM" "$E2E_WORK/program-menu.png"
-close_menu
+MENU_WIDTH=$((MENU_RIGHT - MENU_LEFT))
+MENU_HEIGHT=$((MENU_BOTTOM - MENU_TOP))
+echo "menu at $MENU_LEFT,$MENU_TOP, ${MENU_WIDTH}x$MENU_HEIGHT"
 
-LAYOUT=$E2E_WORK/reference-layout.txt
-"$WINE64" "$MENUREF_EXE" "$DESKTOP_W" "$(winepath_w "$CAPTIONS")" "$(winepath_w "$LAYOUT")" \
-  </dev/null >"$E2E_WORK/menuref.log" 2>&1 &
-MENUREF_PID=$!
-track_pid "$MENUREF_PID"
-reference_shown() { [ -s "$LAYOUT" ] || pid_gone "$MENUREF_PID"; }
-e2e_wait 30 "the reference menu" reference_shown
-[ -s "$LAYOUT" ] || e2e_fail "menuref.exe ended without showing its menu: $(cat "$E2E_WORK/menuref.log")"
-read -r REF_LEFT REF_TOP REF_RIGHT REF_BOTTOM < <(awk -F'\t' '$1 == "menu" { print $2, $3, $4, $5 }' "$LAYOUT")
-xdotool mousemove 300 5
-shot=$E2E_WORK/reference-open.png
-e2e_wait 15 "a screenshot without a tip" screenshot_without_tip "$shot"
-crop "$shot" "$REF_LEFT" "$REF_TOP" "$REF_RIGHT" "$REF_BOTTOM" "$E2E_WORK/reference-menu.png"
-close_menu
-e2e_wait 15 "menuref.exe to end" pid_gone "$MENUREF_PID"
+# The band: the run of caption-coloured pixels at the left of the menu's
+# bottom rows (the square kept free of text), and how far up it goes.
+read -r BAND_LEFT BAND_WIDTH < <(colours "$shot" "$MENU_LEFT" $((MENU_BOTTOM - 10)) 40 1 |
+  awk -v c="$CAPTION_COLOUR" -v left="$MENU_LEFT" '$3 == c { if (!first) first = $1; n++ }
+    END { print (first ? first - left : -1), n + 0 }')
+[ "$BAND_LEFT" -ge 0 ] && [ "$BAND_LEFT" -le 4 ] ||
+  e2e_fail "no band in the caption colour ($CAPTION_COLOUR) at the menu's left edge"
+[ "$BAND_WIDTH" = 20 ] || e2e_fail "the band is $BAND_WIDTH pixels wide, not 20"
+read -r ITEMS_TOP ITEMS_BOTTOM < <(colours "$shot" $((MENU_LEFT + BAND_LEFT)) "$MENU_TOP" 1 "$MENU_HEIGHT" |
+  awk -v c="$CAPTION_COLOUR" -v top="$MENU_TOP" '$3 == c { if (first == "") first = $2; last = $2 }
+    END { print first - top, last - top + 1 }')
+echo "band: ${BAND_WIDTH} wide at $BAND_LEFT, rows $ITEMS_TOP to $ITEMS_BOTTOM of the menu"
+[ "$ITEMS_TOP" -le 4 ] && [ $((MENU_HEIGHT - ITEMS_BOTTOM)) -le 4 ] ||
+  e2e_fail "the band does not run down the whole menu"
+# Its text stands above the square kept free at the bottom (24 rows).
+free=$(count_colour "$shot" $((MENU_LEFT + BAND_LEFT)) $((MENU_TOP + ITEMS_BOTTOM - 24)) 20 24 "$CAPTION_COLOUR")
+[ "$free" = $((20 * 24)) ] || e2e_fail "the square at the bottom of the band is not free of text"
+band_pixels=$(count_colour "$shot" $((MENU_LEFT + BAND_LEFT)) $((MENU_TOP + ITEMS_TOP)) 20 $((ITEMS_BOTTOM - ITEMS_TOP - 24)) "$CAPTION_COLOUR")
+[ "$band_pixels" -lt $((20 * (ITEMS_BOTTOM - ITEMS_TOP - 24))) ] || e2e_fail "the band shows no text"
 
-echo "program menu $((MENU_RIGHT - MENU_LEFT))x$((MENU_BOTTOM - MENU_TOP)), reference $((REF_RIGHT - REF_LEFT))x$((REF_BOTTOM - REF_TOP))"
-[ $((MENU_RIGHT - MENU_LEFT)) = $((REF_RIGHT - REF_LEFT)) ] && [ $((MENU_BOTTOM - MENU_TOP)) = $((REF_BOTTOM - REF_TOP)) ] ||
-  e2e_fail "the menu's size differs from the reference's"
-differing=$(compare -metric AE "$E2E_WORK/program-menu.png" "$E2E_WORK/reference-menu.png" \
-  "$E2E_WORK/menu-difference.png" 2>&1)
-[ "$differing" = 0 ] || e2e_fail "the menu differs from the reference in $differing pixels (see menu-difference.png)"
+# The items start 2 pixels right of the band; text after the 20 pixel image cell.
+ROW_LEFT=$((BAND_LEFT + 20 + 2))
+TEXT_LEFT=$((ROW_LEFT + 16 + 7))
+while IFS=$'\t' read -r kind index _ _ _ _ caption; do
+  [ "$kind" = item ] || continue
+  [ "$caption" = - ] && continue
+  top=$(row_top "$caption")
+  icon=$(colours "$shot" $((MENU_LEFT + ROW_LEFT + 2)) $((MENU_TOP + top + 2)) 16 16 | grep -vc " $FACE_COLOUR\$")
+  case $caption in
+  Options | Exit) [ "$icon" = 0 ] || e2e_fail "'$caption' shows an image ($icon pixels)" ;;
+  *) [ "$icon" -ge 16 ] || e2e_fail "no icon in the cell of '$caption' (entry $index)" ;;
+  esac
+done <"$LAYOUT"
+
+# The highlight bar under the pointer, moving with it.
+highlighted() { # CAPTION: the right end of its row shows the bar
+  local top
+  top=$(row_top "$1")
+  screenshot_without_tip "$E2E_WORK/hover.png" &&
+    [ "$(count_colour "$E2E_WORK/hover.png" $((MENU_RIGHT - 12)) $((MENU_TOP + top + 2)) 6 16 "$HILITE_COLOUR")" = 96 ]
+}
+not_highlighted() { ! highlighted "$1"; }
+first=$(awk -F'\t' '$1 == "item" && $2 == 0 { print $7 }' "$LAYOUT")
+third=$(awk -F'\t' '$1 == "item" && $2 == 2 { print $7 }' "$LAYOUT")
+xdotool mousemove $((MENU_LEFT + TEXT_LEFT + 30)) $((MENU_TOP + $(row_top "$first") + ROW_HEIGHT / 2))
+e2e_wait 15 "the bar on '$first'" highlighted "$first"
+not_highlighted "$third" || e2e_fail "'$third' is highlighted too"
+xdotool mousemove $((MENU_LEFT + TEXT_LEFT + 30)) $((MENU_TOP + $(row_top "$third") + ROW_HEIGHT / 2))
+e2e_wait 15 "the bar to move to '$third'" highlighted "$third"
+not_highlighted "$first" || e2e_fail "the bar stayed on '$first'"
 
 # --- Choosing entries ----------------------------------------------------------------
 
-choose 'Recorder && Co.exe'
+# By keyboard: no other item starts with "r" (the pointer is on the menu, so
+# that the key reaches it).
+xdotool key r
+e2e_wait 15 "the menu to close after typing 'r'" tray_menu_gone
 e2e_wait 30 "the recorder started from the Desktop" recorder_lines_at_least 1
 check_desktop_launch 1
 

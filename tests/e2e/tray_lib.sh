@@ -47,6 +47,17 @@ tray_menu_rect() {
 tray_menu_shown() { [ -n "$(tray_menu_rect)" ]; }
 tray_menu_gone() { [ -z "$(tray_menu_rect)" ]; }
 
+# tray_choose_options: opens the tray menu and chooses "Options", the item
+# above "Exit".
+tray_choose_options() {
+  local left top right bottom
+  e2e_right_click_tray
+  e2e_wait 15 "the tray menu" tray_menu_shown
+  read -r left top right bottom < <(tray_menu_rect)
+  choose_item_above_last "$left" "$bottom"
+  e2e_wait 15 "the tray menu to close" tray_menu_gone
+}
+
 # tray_icon_gone SCREENSHOT_FILE: the notification area shows no icon.
 tray_icon_gone() { screenshot "$1" && [ -z "$(tray_icons "$1")" ]; }
 

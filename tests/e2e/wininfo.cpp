@@ -2,17 +2,25 @@
 // so end-to-end tests can see and drive a running program.
 //
 //   wininfo find     CLASS CAPTION                    every matching window
-//   wininfo children CLASS CAPTION                    child windows of the first match
+//   wininfo children CLASS CAPTION                    child windows of every match,
+//                                                     with their texts
+//   wininfo text     CLASS CAPTION CHILD_CLASS        the text (WM_GETTEXT) of each child
+//                                                     of that class, one per line
 //   wininfo post     CLASS CAPTION MSG [WPARAM [LPARAM]]
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
+//   wininfo syscolor INDEX                            a system colour (COLOR_xxx) as RRGGBB
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
-// One line per window: hwnd, class, caption, visible (0/1), left,top,right,bottom,
-// process id, separated by tabs, in UTF-8.
+// One line per window: hwnd, class, caption (a child: its text), visible (0/1),
+// left,top,right,bottom, process id, separated by tabs, in UTF-8.
+//
 // Exit code: 0 found (and delivered), 1 not found or not delivered, 2 bad usage.
+#include "WriteUtf8.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -78,31 +86,35 @@ std::vector<HWND> FindTopLevel(const Selector& selector) {
   return search.found;
 }
 
-void WriteUtf8(const std::wstring& text) {
-  if (text.empty()) return;
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
-}
-
 std::wstring Hex(ULONG_PTR value) {
   wchar_t buffer[32];
   swprintf(buffer, std::size(buffer), L"0x%llx", static_cast<unsigned long long>(value));
   return buffer;
 }
 
-void PrintWindow(HWND wnd) {
+// A control's text as the control itself gives it (an edit control keeps its
+// own); a control that does not answer in time shows its caption instead.
+std::wstring TextOf(HWND wnd) {
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) {
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutW(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                            SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
+      text.resize(std::min<size_t>(copied, length));
+      return text;
+    }
+  }
+  return CaptionOf(wnd);
+}
+
+void PrintWindow(HWND wnd, const std::wstring& text) {
   RECT rect{};
   GetWindowRect(wnd, &rect);
   DWORD processId = 0;
   GetWindowThreadProcessId(wnd, &processId);
-  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' +
-                      CaptionOf(wnd) + L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
+  std::wstring line = Hex(reinterpret_cast<ULONG_PTR>(wnd)) + L'\t' + ClassOf(wnd) + L'\t' + text +
+                      L'\t' + (IsWindowVisible(wnd) ? L"1" : L"0") + L'\t' +
                       std::to_wstring(rect.left) + L',' + std::to_wstring(rect.top) + L',' +
                       std::to_wstring(rect.right) + L',' + std::to_wstring(rect.bottom) + L'\t' +
                       std::to_wstring(processId) + L'\n';
@@ -119,22 +131,40 @@ bool ParseNumber(const wchar_t* text, ULONG_PTR& value) {
 
 int Usage() {
   WriteUtf8(L"usage: wininfo find|children|close CLASS CAPTION\n"
-            L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n");
+            L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
+            L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n"
+            L"       wininfo syscolor INDEX\n");
   return 2;
 }
 
 int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  for (HWND wnd : windows) PrintWindow(wnd);
+  for (HWND wnd : windows)
+    PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
 }
 
 int Children(const Selector& selector) {
   auto windows = FindTopLevel(selector);
+  if (windows.empty())
+    return 1;
+  for (HWND window : windows) {
+    std::vector<HWND> children;
+    EnumChildWindows(window, &CollectAll, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children)
+      PrintWindow(child, TextOf(child));
+  }
+  return 0;
+}
+
+// Edit controls keep their text to themselves: only WM_GETTEXT gives it.
+int ChildText(const Selector& selector, const std::wstring& childClass) {
+  auto windows = FindTopLevel(selector);
   if (windows.empty()) return 1;
   std::vector<HWND> children;
   EnumChildWindows(windows.front(), &CollectAll, reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) PrintWindow(child);
+  for (HWND child : children)
+    if (ClassOf(child) == childClass) WriteUtf8(TextOf(child) + L'\n');
   return 0;
 }
 
@@ -142,8 +172,9 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
   auto windows = FindTopLevel(selector);
   if (windows.empty()) return 1;
   HWND target = windows.front();
-  PrintWindow(target);
-  if (!send) return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
+  PrintWindow(target, CaptionOf(target));
+  if (!send)
+    return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(target, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                            &result))
@@ -152,14 +183,27 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
   return 0;
 }
 
+int SysColor(const wchar_t* index) {
+  ULONG_PTR number = 0;
+  if (!ParseNumber(index, number)) return Usage();
+  const COLORREF colour = GetSysColor(static_cast<int>(number));
+  wchar_t text[16] = {};
+  swprintf(text, std::size(text), L"%02x%02x%02x\n", GetRValue(colour), GetGValue(colour),
+           GetBValue(colour));
+  WriteUtf8(text);
+  return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring_view(argv[1]) == L"syscolor") return SysColor(argv[2]);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};
   if (command == L"find" && argc == 4) return Find(selector);
   if (command == L"children" && argc == 4) return Children(selector);
+  if (command == L"text" && argc == 5) return ChildText(selector, argv[4]);
   if (command == L"close" && argc == 4) return Deliver(selector, false, WM_CLOSE, 0, 0);
   if ((command == L"post" || command == L"send") && argc >= 5 && argc <= 7) {
     ULONG_PTR message = 0, wParam = 0, lParam = 0;

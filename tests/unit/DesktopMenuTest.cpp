@@ -2,7 +2,7 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
-#include "TestCanvas.h"
+#include "MemoryPicture.h"
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -25,7 +25,7 @@
 namespace trelvix {
 namespace {
 
-using testing::Canvas;
+using testing::MemoryPicture;
 using testing::SaveShortcut;
 using testing::ScratchDesktop;
 using testing::ScratchRegistry;
@@ -726,11 +726,11 @@ TEST_F(DesktopMenuTest, ATypeShowsOneIconUnlessItsDescriptionNamesEachFile) {
 }
 
 // The picture the list shows for an image, on a given background.
-void DrawImage(TImageList& images, int index, Canvas& canvas) {
-  images.Draw(canvas.dc.get(), 0, 0, index);
+void DrawImage(TImageList& images, int index, MemoryPicture& canvas) {
+  images.Draw(canvas.DC(), 0, 0, index);
 }
-void DrawIcon(HICON icon, Canvas& canvas) {
-  DrawIconEx(canvas.dc.get(), 0, 0, icon, canvas.Width, canvas.Height, 0, nullptr, DI_NORMAL);
+void DrawIcon(HICON icon, MemoryPicture& canvas) {
+  DrawIconEx(canvas.DC(), 0, 0, icon, canvas.Width(), canvas.Height(), 0, nullptr, DI_NORMAL);
 }
 
 TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
@@ -756,7 +756,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
   ExpectTagsAreImageIndexes();
   const COLORREF background = RGB(0, 128, 128);
   auto imageOf = [&](int index) {
-    auto canvas = std::make_unique<Canvas>(16, 16, background);
+    auto canvas = std::make_unique<MemoryPicture>(16, 16, background);
     DrawImage(*images_, index, *canvas);
     return canvas;
   };
@@ -768,7 +768,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
     ASSERT_TRUE(SHGetFileInfoW((desktop_.Directory() + Item(index)->Hint()).c_str(), 0, &info,
                                sizeof(info), SHGFI_ICON | SHGFI_SMALLICON));
     UniqueHIcon icon(info.hIcon);
-    Canvas expected(16, 16, background);
+    MemoryPicture expected(16, 16, background);
     DrawIcon(icon.get(), expected);
     EXPECT_LE(imageOf(index)->LargestDifference(expected), 3);
   }
@@ -796,7 +796,7 @@ TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
   // The named icon is the program's, not looked up through the shell.
   UniqueHIcon named = IconAt(notepad, 0);
   ASSERT_NE(named, nullptr);
-  Canvas expected(16, 16, RGB(255, 255, 255)), actual(16, 16, RGB(255, 255, 255));
+  MemoryPicture expected(16, 16, RGB(255, 255, 255)), actual(16, 16, RGB(255, 255, 255));
   DrawIcon(named.get(), expected);
   DrawImage(*images_, 0, actual);
   EXPECT_LE(actual.LargestDifference(expected), 3);

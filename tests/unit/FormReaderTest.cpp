@@ -227,6 +227,9 @@ TEST_F(ReaderTest, RefusesMalformedDescriptionsNamingTheLine) {
        L"Error reading form 'TTestForm', line 2: malformed number"},
       {"object F: TTestForm\nend\nend\n",
        L"Error reading form 'TTestForm', line 3: text after the final 'end'"},
+      {"object F: TTestForm\n  object W: TTestWidget\n    object L: TLabel\n    end\n  end\nend\n",
+       L"Error reading form 'TTestForm', line 3: the control 'L' is inside 'W', which cannot hold "
+       L"controls"},
       {"object F: TTestForm\n  Caption = '\xff\xfe'\nend\n",
        L"Error reading form 'TTestForm', line 1: the text is not UTF-8"},
   };

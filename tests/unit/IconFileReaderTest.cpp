@@ -1,6 +1,6 @@
 #include "ui/graphics/IconFileReader.h"
 #include "ScratchDesktop.h"
-#include "TestCanvas.h"
+#include "MemoryPicture.h"
 #include "ui/graphics/IconRenderer.h"
 #include "ui/graphics/ImageList.h"
 
@@ -17,7 +17,7 @@
 namespace trelvix {
 namespace {
 
-using testing::Canvas;
+using testing::MemoryPicture;
 using testing::ScratchDesktop;
 
 using Bytes = std::vector<BYTE>;
@@ -128,9 +128,9 @@ int DifferenceFromThePlatform(const IconPicture& picture, const std::wstring& fi
   TImageList read(nullptr), made(nullptr);
   read.AddPictures({&picture});
   made.AddPictures({&platform});
-  Canvas expected(16, 16, background), actual(16, 16, background);
-  made.Draw(expected.dc.get(), 0, 0, 0);
-  read.Draw(actual.dc.get(), 0, 0, 0);
+  MemoryPicture expected(16, 16, background), actual(16, 16, background);
+  made.Draw(expected.DC(), 0, 0, 0);
+  read.Draw(actual.DC(), 0, 0, 0);
   return actual.LargestDifference(expected);
 }
 

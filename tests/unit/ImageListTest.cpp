@@ -1,5 +1,5 @@
 #include "ui/graphics/ImageList.h"
-#include "TestCanvas.h"
+#include "MemoryPicture.h"
 #include "app/ClassList.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/FormReader.h"
@@ -15,7 +15,7 @@
 namespace trelvix {
 namespace {
 
-using testing::Canvas;
+using testing::MemoryPicture;
 
 // A 32 x 32 icon: the left half red, the right half blue; the top-left
 // quarter transparent.
@@ -87,8 +87,8 @@ TEST(ImageList, KeepsItsOwnScaledCopyOfEachIcon) {
   EXPECT_EQ(images.Count(), 2);
 
   // Drawn with its mask, scaled from 32 to 16 pixels.
-  Canvas canvas(40, 20, RGB(0, 255, 0));
-  images.Draw(canvas.dc.get(), 10, 2, 1);
+  MemoryPicture canvas(40, 20, RGB(0, 255, 0));
+  images.Draw(canvas.DC(), 10, 2, 1);
   EXPECT_EQ(canvas.At(10 + 3, 2 + 3), RGB(0, 255, 0)); // transparent corner
   EXPECT_EQ(canvas.At(10 + 3, 2 + 12), RGB(255, 0, 0));
   EXPECT_EQ(canvas.At(10 + 12, 2 + 3), RGB(0, 0, 255));
@@ -128,9 +128,9 @@ TEST(ImageList, PicturesAddedInAStripDrawLikeTheIconsAddedOneByOne) {
   for (COLORREF background : {RGB(0, 255, 0), RGB(255, 255, 255), RGB(40, 40, 120)})
     for (int index = 0; index < strip.Count(); ++index) {
       SCOPED_TRACE(::testing::Message() << "image " << index << " on " << std::hex << background);
-      Canvas expected(16, 16, background), actual(16, 16, background);
-      oneByOne.Draw(expected.dc.get(), 0, 0, index);
-      strip.Draw(actual.dc.get(), 0, 0, index);
+      MemoryPicture expected(16, 16, background), actual(16, 16, background);
+      oneByOne.Draw(expected.DC(), 0, 0, index);
+      strip.Draw(actual.DC(), 0, 0, index);
       EXPECT_LE(actual.LargestDifference(expected), 3); // rounding of the alpha
     }
 }
@@ -147,8 +147,8 @@ TEST(ImageList, PicturesBeyondOneStripKeepTheirOrder) {
   images.AddPictures(added);
   ASSERT_EQ(images.Count(), count);
   for (int index : {0, 1, 1023, 1024, 1029}) {
-    Canvas canvas(16, 16, RGB(255, 255, 255));
-    images.Draw(canvas.dc.get(), 0, 0, index);
+    MemoryPicture canvas(16, 16, RGB(255, 255, 255));
+    images.Draw(canvas.DC(), 0, 0, index);
     EXPECT_EQ(canvas.At(8, 8), RGB(0, index % 251, index / 251)) << index;
   }
   // A picture of another size is refused and nothing is added.
@@ -167,8 +167,8 @@ std::shared_ptr<const IconPicture> Solid(std::uint32_t rgb) {
 std::vector<std::uint32_t> Colours(TImageList& images) {
   std::vector<std::uint32_t> colours;
   for (int index = 0; index < images.Count(); ++index) {
-    Canvas canvas(16, 16, RGB(255, 255, 255));
-    images.Draw(canvas.dc.get(), 0, 0, index);
+    MemoryPicture canvas(16, 16, RGB(255, 255, 255));
+    images.Draw(canvas.DC(), 0, 0, index);
     const COLORREF pixel = canvas.At(8, 8);
     colours.push_back(GetRValue(pixel) << 16 | GetGValue(pixel) << 8 | GetBValue(pixel));
   }
@@ -225,11 +225,26 @@ TEST(ImageList, SetPicturesLeavesTheListHoldingExactlyThePicturesGiven) {
   EXPECT_EQ(Colours(images), expected);
 }
 
+TEST(ImageList, ImagesWithAnAlphaChannelAreBlendedAsThePlatformBlendsThem) {
+  TImageList images(nullptr);
+  ASSERT_EQ(images.AddIcon(AlphaIcon().get()), 0);
+  MemoryPicture drawn(20, 20, RGB(0, 200, 100)), platform(20, 20, RGB(0, 200, 100));
+  images.Draw(drawn.DC(), 2, 2, 0);
+  ImageList_Draw(images.Handle(), 0, platform.DC(), 2, 2, ILD_NORMAL);
+  int blended = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(drawn.At(x, y), platform.At(x, y)) << x << "," << y;
+      blended += drawn.At(x, y) != RGB(0, 200, 100);
+    }
+  EXPECT_GT(blended, 100);
+}
+
 TEST(ImageList, DisabledImagesAreDrawnEmbossedNotInTheirColours) {
   TImageList images(nullptr);
   ASSERT_EQ(images.AddIcon(TwoColourIcon().get()), 0);
-  Canvas canvas(16, 16, RGB(0, 255, 0));
-  images.Draw(canvas.dc.get(), 0, 0, 0, false);
+  MemoryPicture canvas(16, 16, RGB(0, 255, 0));
+  images.Draw(canvas.DC(), 0, 0, 0, false);
   bool changed = false;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -240,8 +255,8 @@ TEST(ImageList, DisabledImagesAreDrawnEmbossedNotInTheirColours) {
     }
   EXPECT_TRUE(changed);
   // An index outside the list draws nothing.
-  Canvas untouched(16, 16, RGB(0, 255, 0));
-  images.Draw(untouched.dc.get(), 0, 0, 5);
+  MemoryPicture untouched(16, 16, RGB(0, 255, 0));
+  images.Draw(untouched.DC(), 0, 0, 5);
   EXPECT_EQ(untouched.At(8, 8), RGB(0, 255, 0));
 }
 

@@ -5,7 +5,6 @@
 #include "ui/core/Exception.h"
 #include "ui/system/Registry.h"
 
-#include <aclapi.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -196,58 +195,16 @@ TEST_F(LauncherSettingsTest, FailedWriteKeepsWhatWasStoredBeforeIt) {
   }
 }
 
-// Denies everyone every right on the settings key.
-// Locks the settings key so that everyone may open it with readAccess at
-// most (0: not at all), as a policy may. False where key security is not
-// enforced.
-bool LockSettingsKey(REGSAM readAccess = 0) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
-  SECURITY_DESCRIPTOR descriptor;
-  InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-  alignas(DWORD) BYTE aclBuffer[256];
-  auto* acl = reinterpret_cast<ACL*>(aclBuffer);
-  InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
-  alignas(DWORD) BYTE everyone[SECURITY_MAX_SID_SIZE];
-  DWORD sidSize = sizeof everyone;
-  CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
-  if (readAccess)
-    AddAccessAllowedAce(acl, ACL_REVISION, readAccess, everyone);
-  SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
-  LSTATUS status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
-  RegCloseKey(key);
-  HKEY probe = nullptr;
-  if (status != ERROR_SUCCESS ||
-      RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &probe) != ERROR_ACCESS_DENIED) {
-    if (probe) RegCloseKey(probe);
-    return false;
-  }
-  return true;
-}
-
-// Gives the key back to everyone, so that the scratch key can go.
-void UnlockSettingsKey() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
-  SECURITY_DESCRIPTOR descriptor;
-  InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
-  RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
-  RegCloseKey(key);
-}
-
 TEST_F(LauncherSettingsTest, KeyThatCannotBeOpenedChangesNothing) {
   ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppName", L"stored.exe"));
-  if (!LockSettingsKey()) GTEST_SKIP() << "key security is not enforced here";
+  if (!ScratchRegistry::LockKey(kKey)) GTEST_SKIP() << "key security is not enforced here";
   TLauncherSettings settings;
   settings.AppName = L"memory.exe";
   settings.Load();
   EXPECT_EQ(FieldsOf(settings), (Fields{L"memory.exe", L"", L""}));
   EXPECT_EQ(ErrorOf([&] { settings.Save(L"new.exe", L"1", L"1"); }), std::nullopt);
   EXPECT_EQ(FieldsOf(settings), (Fields{L"memory.exe", L"", L""}));
-  UnlockSettingsKey();
+  ScratchRegistry::UnlockKey(kKey);
   EXPECT_EQ(Stored(L"AppName"), L"stored.exe");
   EXPECT_EQ(Stored(L"AppShow"), std::nullopt);
 }
@@ -258,14 +215,14 @@ TEST_F(LauncherSettingsTest, ReadOnlyKeyIsLoadedAndASaveStoresNothing) {
   ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppName", L"stored.exe"));
   ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppShow", L"1"));
   ASSERT_TRUE(ScratchRegistry::SetString(kKey, L"AppLaunch", L"2"));
-  if (!LockSettingsKey(KEY_READ))
+  if (!ScratchRegistry::LockKey(kKey, KEY_READ))
     GTEST_SKIP() << "key security is not enforced here";
   TLauncherSettings settings;
   settings.Load();
   EXPECT_EQ(FieldsOf(settings), (Fields{L"stored.exe", L"1", L"2"}));
   EXPECT_EQ(ErrorOf([&] { settings.Save(L"new.exe", L"0", L"1"); }), std::nullopt);
   EXPECT_EQ(FieldsOf(settings), (Fields{L"stored.exe", L"1", L"2"}));
-  UnlockSettingsKey();
+  ScratchRegistry::UnlockKey(kKey);
   EXPECT_EQ(Stored(L"AppName"), L"stored.exe");
 }
 

@@ -145,7 +145,8 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   item->Click();
   EXPECT_TRUE(options->Visible());
   EXPECT_TRUE(IsWindowVisible(options->Handle()));
-  EXPECT_TRUE(test::PumpUntil([&] { return GetFocus() == options->Handle(); }));
+  // The focus is the form's: on its first control.
+  EXPECT_TRUE(test::PumpUntil([&] { return IsChild(options->Handle(), GetFocus()); }));
   // Shown again while visible: it stays, and comes to the front.
   item->Click();
   EXPECT_TRUE(IsWindowVisible(options->Handle()));
@@ -156,7 +157,7 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
 
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
-TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupRebuilds) {
+TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {
   ScratchRegistry registry;
   ASSERT_TRUE(registry.Ok());
   ScratchDesktop desktop;
@@ -169,7 +170,8 @@ TEST(MainFormDescription, ImageListComesBetweenTheTrayAndTheMainMenuAndThePopupR
     ReadFormResource(*form, L"TForm1");
     std::vector<std::wstring> names;
     for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1", L"MainMenu1"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1",
+                                                L"PopupMenus971", L"MainMenu1"}));
     auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
     auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
     ASSERT_NE(images, nullptr);

@@ -1,5 +1,6 @@
 // The menu layer against real user32 menus: the platform menus it builds,
 // the popup-list window and the menu-changed notification of main menus.
+#include "PlatformMenuItem.h"
 #include "PopupListSpy.h"
 #include "TestSupport.h"
 #include "ui/forms/Form.h"
@@ -17,23 +18,8 @@ using namespace trelvix;
 
 namespace {
 
-struct PlatformItem {
-  UINT Type = 0;
-  UINT State = 0;
-  UINT Id = 0;
-  HMENU SubMenu = nullptr;
-  std::wstring Text;
-};
-
-PlatformItem ReadItem(HMENU menu, int position) {
-  wchar_t text[256] = {};
-  MENUITEMINFOW info{sizeof(info)};
-  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
-  info.dwTypeData = text;
-  info.cch = 255;
-  EXPECT_TRUE(GetMenuItemInfoW(menu, position, TRUE, &info));
-  return {info.fType, info.fState, info.wID, info.hSubMenu, text};
-}
+using test::PlatformItem;
+using test::ReadItem;
 
 TMenuItem* NewItem(TComponent* owner, const std::wstring& caption, const std::wstring& hint = L"") {
   auto* item = new TMenuItem(owner);

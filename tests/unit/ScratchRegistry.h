@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,59 @@ public:
       return false;
     RegCloseKey(key);
     return true;
+  }
+
+  // A stored string value's text (without its terminating zero), or none when
+  // it is absent or not a string.
+  static std::optional<std::wstring> GetString(const std::wstring& keyPath,
+                                               const std::wstring& name) {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!GetRaw(keyPath, name, type, data) || (type != REG_SZ && type != REG_EXPAND_SZ))
+      return std::nullopt;
+    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
+  }
+
+  // Locks a key (creating it as needed) so that everyone may open it with
+  // readAccess at most (0: not at all), as a policy may. False where key
+  // security is not enforced.
+  static bool LockKey(const std::wstring& keyPath, REGSAM readAccess = 0) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+      return false;
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    alignas(DWORD) BYTE aclBuffer[256];
+    auto* acl = reinterpret_cast<ACL*>(aclBuffer);
+    InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
+    alignas(DWORD) BYTE everyone[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof everyone;
+    CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize);
+    if (readAccess) AddAccessAllowedAce(acl, ACL_REVISION, readAccess, everyone);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+    LSTATUS status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+    RegCloseKey(key);
+    HKEY probe = nullptr;
+    if (status != ERROR_SUCCESS || RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0,
+                                                 KEY_ALL_ACCESS, &probe) != ERROR_ACCESS_DENIED) {
+      if (probe) RegCloseKey(probe);
+      return false;
+    }
+    return true;
+  }
+  // Gives a key back to everyone, so that the scratch key can go.
+  static void UnlockKey(const std::wstring& keyPath) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+      return;
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+    RegCloseKey(key);
   }
 
   // The bytes of text as the platform stores a REG_SZ: with its terminating zero.

@@ -24,7 +24,8 @@ TEST_F(StartupFormsTest, OptionsFormIsCreatedHiddenAsADialogInTheMiddleOfTheScre
   EXPECT_EQ(options->Font().Charset(), DEFAULT_CHARSET);
   EXPECT_EQ(options->Font().Color(), clWindowText);
   EXPECT_EQ(options->Font().Style(), 0u);
-  EXPECT_EQ(options->ComponentCount(), 0);
+  EXPECT_EQ(options->ComponentCount(), 25); // every component of the dialog, the open dialog last
+  EXPECT_EQ(options->Components(24)->Name(), L"OpenDialog1");
 
   HWND wnd = options->Handle();
   EXPECT_FALSE(options->Visible());

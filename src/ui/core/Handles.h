@@ -18,6 +18,7 @@ using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDelete
 
 using UniqueHFont = UniqueHandle<HFONT, &DeleteObject>;
 using UniqueHBrush = UniqueHandle<HBRUSH, &DeleteObject>;
+using UniqueHPen = UniqueHandle<HPEN, &DeleteObject>;
 using UniqueHBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
 using UniqueHIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueHMenu = UniqueHandle<HMENU, &DestroyMenu>;
@@ -55,6 +56,36 @@ public:
 private:
   HWND wnd_;
   HDC dc_;
+};
+
+// SaveDC/RestoreDC for the scope.
+class ScopedSaveDC {
+public:
+  explicit ScopedSaveDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+  ~ScopedSaveDC() {
+    if (saved_) RestoreDC(dc_, saved_);
+  }
+  ScopedSaveDC(const ScopedSaveDC&) = delete;
+  ScopedSaveDC& operator=(const ScopedSaveDC&) = delete;
+
+private:
+  HDC dc_;
+  int saved_;
+};
+
+// BeginPaint/EndPaint for the scope.
+class ScopedPaint {
+public:
+  explicit ScopedPaint(HWND wnd) : wnd_(wnd) { BeginPaint(wnd, &paint_); }
+  ~ScopedPaint() { EndPaint(wnd_, &paint_); }
+  ScopedPaint(const ScopedPaint&) = delete;
+  ScopedPaint& operator=(const ScopedPaint&) = delete;
+  HDC get() const { return paint_.hdc; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+private:
+  HWND wnd_;
+  PAINTSTRUCT paint_{};
 };
 
 } // namespace trelvix

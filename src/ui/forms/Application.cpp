@@ -60,9 +60,27 @@ bool TApplication::HandleMessage(MSG& msg) {
     terminated_ = true;
     return false;
   }
-  TranslateMessage(&msg);
-  DispatchMessageW(&msg);
+  if (!IsFormDialogMessage(msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
   return true;
+}
+
+bool TApplication::IsFormDialogMessage(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TForm*>(Components(i));
+        form && form->HandleAllocated() && form->Handle() == root) {
+      try {
+        return form->HandleDialogMessage(msg);
+      } catch (...) {
+        HandleCurrentException(); // reported, and the loop goes on
+        return true;
+      }
+    }
+  return false;
 }
 
 void TApplication::Run() {
@@ -81,6 +99,7 @@ void TApplication::ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam)); // leave it for Run
       return;
     }
+    if (IsFormDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

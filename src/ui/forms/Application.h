@@ -38,7 +38,8 @@ public:
 
   bool ShowMainForm = true;
 
-  // Runs the message loop until the quit message arrives.
+  // Runs the message loop until the quit message arrives. Every form gets
+  // the keyboard messages of its window first (TForm::HandleDialogMessage).
   void Run();
   // Asks the message loop to end (posts the quit message).
   void Terminate();
@@ -60,6 +61,9 @@ public:
 
 private:
   bool HandleMessage(MSG& msg);
+  // Keyboard messages of a form's window or controls go to the form's dialog
+  // navigation; true when it handled msg.
+  bool IsFormDialogMessage(MSG& msg);
 
   HWND handle_ = nullptr;
   std::wstring title_;

@@ -1,9 +1,7 @@
 #pragma once
-#include "ui/core/Component.h"
+#include "ui/controls/WinControl.h"
 #include "ui/core/Events.h"
-#include "ui/graphics/Font.h"
 #include "ui/graphics/Icon.h"
-#include "ui/core/ObjectInstance.h"
 
 #include <string>
 
@@ -20,7 +18,12 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 // A top-level window read from its form description. The window is created
 // when its handle is first asked for; its window class bears the name of the
 // form's class ("TForm1"), so a running copy can be found by class and caption.
-class TForm : public TComponent {
+//
+// Forms are modeless. While one shows, the application's message loop gives
+// its keyboard messages to the platform's dialog navigation (IsDialogMessage):
+// Tab and Shift+Tab, the arrow keys in radio groups, access keys, Enter for
+// the active button and Escape for the Cancel button.
+class TForm : public TWinControl {
 public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -33,20 +36,9 @@ public:
   // there is none. Descendants list their handlers here.
   virtual TNotifyEvent FindMethod(std::wstring_view name);
 
-  HWND Handle();
-  bool HandleAllocated() const { return handle_ != nullptr; }
-
-  const std::wstring& Caption() const { return caption_; }
-  void SetCaption(const std::wstring& caption);
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void SetBounds(int left, int top, int width, int height);
   void SetClientSize(int width, int height);
-  int ClientWidthSetting() const { return clientWidth_ < 0 ? width_ : clientWidth_; }
-  int ClientHeightSetting() const { return clientHeight_ < 0 ? height_ : clientHeight_; }
-  TFont& Font() { return font_; }
+  int ClientWidthSetting() const { return clientWidth_ < 0 ? Width() : clientWidth_; }
+  int ClientHeightSetting() const { return clientHeight_ < 0 ? Height() : clientHeight_; }
   TIcon& Icon() { return icon_; }
   void SetIcon(const TIcon& icon);
   void ApplyIcon();
@@ -66,24 +58,28 @@ public:
   int PixelsPerInch = 96;
   int TextHeight = 13;
 
-  bool Visible() const { return visible_; }
-  void SetVisible(bool visible);
+  // Showing makes the window (OnShow runs before it appears); hiding keeps it.
+  void SetVisible(bool visible) override;
+  bool Showing() const override { return Visible(); }
   void Show();
   void Hide() { SetVisible(false); }
   // Hides a form that is not the main form; closing the main form ends the
   // application.
   void Close();
-  void SetFocus();
+  // Brings a shown form to the foreground with the focus on its active control.
+  void SetFocus() override;
+  // The control that has (or last had) the focus within the form, if any.
+  TWinControl* ActiveControl() const { return activeControl_; }
+
+  // Handles msg if it is a keyboard message for this form's window or its
+  // controls: Ctrl+Tab and Ctrl+Shift+Tab turn the pages, the rest goes to
+  // the platform's dialog navigation. True when msg was handled.
+  bool HandleDialogMessage(MSG& msg);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
 
   void Notification(TComponent* component, TOperation operation) override;
-
-  // The window procedure: dispatches to the handlers, the rest goes to
-  // DefaultHandler, which calls the platform's default procedure.
-  virtual void WndProc(TMessage& message);
-  void DefaultHandler(TMessage& message) override;
 
   static const TMessageMap& ClassMessages();
   const TMessageMap& Messages() const override { return ClassMessages(); }
@@ -94,19 +90,18 @@ public:
   void MenuChanged();
 
 protected:
-  virtual void CreateWnd();
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void FocusChanged(TWinControl* focused) override;
   void WMClose(TMessage& message);
+  void WMSetFocus(TMessage& message);
+  void DMGetDefId(TMessage& message);
+  void WMNextDlgCtl(TMessage& message);
 
 private:
-  friend LRESULT CALLBACK InitFormWndProc(HWND, UINT, WPARAM, LPARAM) noexcept;
-  void RegisterWindowClass();
+  void MenuNotification(TComponent* component, TOperation operation);
 
-  HWND handle_ = nullptr;
-  WNDPROC instance_ = nullptr;
-  std::wstring caption_;
-  int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
   int clientWidth_ = -1, clientHeight_ = -1;
-  TFont font_;
   TIcon icon_;
   TMainMenu* menu_ = nullptr;
   TPopupMenu* popupMenu_ = nullptr;
@@ -114,7 +109,7 @@ private:
   TFormStyle formStyle_ = fsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
-  bool visible_ = false;
+  TWinControl* activeControl_ = nullptr;
 };
 
 } // namespace trelvix

@@ -22,18 +22,20 @@ void TForm::SetPopupMenu(TPopupMenu* menu) {
 
 // A main menu without entries shows no menu bar.
 void TForm::MenuChanged() {
-  if (!handle_) return;
+  if (!HandleAllocated()) return;
+  HWND wnd = Handle();
   HMENU bar = menu_ && menu_->Items()->Count() > 0 ? menu_->Handle() : nullptr;
-  if (::GetMenu(handle_) != bar) ::SetMenu(handle_, bar);
-  else if (bar) DrawMenuBar(handle_);
+  if (::GetMenu(wnd) != bar)
+    ::SetMenu(wnd, bar);
+  else if (bar)
+    DrawMenuBar(wnd);
 }
 
-void TForm::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
+void TForm::MenuNotification(TComponent* component, TOperation operation) {
   if (operation != TOperation::opRemove) return;
   if (component == menu_) {
     menu_ = nullptr;
-    if (handle_) ::SetMenu(handle_, nullptr);
+    if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
   }
   if (component == popupMenu_) popupMenu_ = nullptr;
 }

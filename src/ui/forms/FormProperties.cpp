@@ -1,4 +1,5 @@
-// Published properties of forms and fonts, as form descriptions set them.
+// Published properties of forms and fonts, as form descriptions set them (the
+// caption, bounds and font of a form are those of every control).
 #include "ui/forms/Form.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/menus/MenuItem.h"
@@ -48,25 +49,7 @@ const TEnumName kBorderStyles[] = {{L"bsNone", bsNone},         {L"bsSingle", bs
 const TEnumName kPositions[] = {
     {L"poDesigned", poDesigned}, {L"poDefault", poDefault}, {L"poScreenCenter", poScreenCenter}};
 
-// Bounds are set one at a time by the description.
-void SetLeft(TForm& form, long long v) { form.SetBounds(static_cast<int>(v), form.Top(), form.Width(), form.Height()); }
-void SetTop(TForm& form, long long v) { form.SetBounds(form.Left(), static_cast<int>(v), form.Width(), form.Height()); }
-void SetWidth(TForm& form, long long v) { form.SetBounds(form.Left(), form.Top(), static_cast<int>(v), form.Height()); }
-void SetHeight(TForm& form, long long v) { form.SetBounds(form.Left(), form.Top(), form.Width(), static_cast<int>(v)); }
-
-template <void (*Setter)(TForm&, long long)> TPropertyInfo FormInt(const wchar_t* name) {
-  return {name, [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
-            detail::Expect(value, TPropertyValue::Kind::Integer, reader);
-            Setter(static_cast<TForm&>(self), value.Integer);
-          }};
-}
-
 const TPropertyInfo kFormProperties[] = {
-    PropString<&TForm::SetCaption>(L"Caption"),
-    FormInt<&SetLeft>(L"Left"),
-    FormInt<&SetTop>(L"Top"),
-    FormInt<&SetWidth>(L"Width"),
-    FormInt<&SetHeight>(L"Height"),
     {L"ClientWidth", [](TPersistent& self, const TPropertyValue& value, TFormReader& reader) {
        detail::Expect(value, TPropertyValue::Kind::Integer, reader);
        auto& form = static_cast<TForm&>(self);
@@ -77,7 +60,6 @@ const TPropertyInfo kFormProperties[] = {
        auto& form = static_cast<TForm&>(self);
        form.SetClientSize(form.ClientWidthSetting(), static_cast<int>(value.Integer));
      }},
-    PropObject<&TForm::Font>(L"Font"),
     PropIcon<&TForm::SetIcon>(L"Icon"),
     PropComponent<TMainMenu, &TForm::SetMenu>(L"Menu"),
     PropComponent<TPopupMenu, &TForm::SetPopupMenu>(L"PopupMenu"),
@@ -99,7 +81,7 @@ const TPropertyMap& TFont::ClassProperties() {
 }
 
 const TPropertyMap& TForm::ClassProperties() {
-  static const TPropertyMap map{&TComponent::ClassProperties(), kFormProperties};
+  static const TPropertyMap map{&TWinControl::ClassProperties(), kFormProperties};
   return map;
 }
 

@@ -92,7 +92,15 @@ private:
     created_.push_back(component);
     component->SetLoading();
     component->SetName(name);
-    (void)parent; // nesting is only a matter of layout for non-visual components
+    // A control sits in the object it is written in; for other components
+    // the nesting is only a matter of layout.
+    if (auto* control = dynamic_cast<TControl*>(component)) {
+      auto* container = dynamic_cast<TWinControl*>(&parent);
+      if (!container)
+        reader_.Fail(line, L"the control '" + name + L"' is inside '" + parent.Name() +
+                               L"', which cannot hold controls");
+      control->SetParent(container);
+    }
     Body(*component);
   }
 

@@ -10,10 +10,20 @@ constexpr int kPixelsPerInch = 96;
 
 TFont::TFont() = default;
 
-void TFont::Changed() {
-  handle_.reset();
+void TFont::Changed(bool shapeChanged) {
+  // The old font stays alive while the listeners are told: a canvas that has
+  // it selected puts it out of its device context first.
+  UniqueHFont previous;
+  if (shapeChanged) previous = std::move(handle_);
   if (OnChange) OnChange(this);
 }
+
+bool TFont::SameShape(const TFont& other) const {
+  return name_ == other.name_ && height_ == other.height_ && charset_ == other.charset_ &&
+         style_ == other.style_ && escapement_ == other.escapement_;
+}
+
+bool TFont::SameAs(const TFont& other) const { return SameShape(other) && color_ == other.color_; }
 
 void TFont::SetName(const std::wstring& name) {
   if (name == name_) return;
@@ -35,7 +45,7 @@ void TFont::SetCharset(BYTE charset) {
 void TFont::SetColor(TColor color) {
   if (color == color_) return;
   color_ = color;
-  Changed();
+  Changed(false); // the colour is the text's, not the font's
 }
 void TFont::SetStyle(unsigned style) {
   if (style == style_) return;
@@ -49,14 +59,15 @@ void TFont::SetEscapement(int escapement) {
 }
 
 void TFont::Assign(const TFont& source) {
-  if (&source == this) return;
+  if (SameAs(source)) return;
+  const bool shapeChanged = !SameShape(source);
   name_ = source.name_;
   height_ = source.height_;
   charset_ = source.charset_;
   color_ = source.color_;
   style_ = source.style_;
   escapement_ = source.escapement_;
-  Changed();
+  Changed(shapeChanged);
 }
 
 HFONT TFont::Handle() {

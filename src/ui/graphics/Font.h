@@ -35,8 +35,15 @@ public:
   int Escapement() const { return escapement_; }
   void SetEscapement(int escapement);
 
-  // Copies every setting of source.
+  // Copies every setting of source; nothing happens (no OnChange) when they
+  // are the same already.
   void Assign(const TFont& source);
+  bool SameAs(const TFont& other) const;
+  // The same settings apart from the colour: the same GDI font.
+  bool SameShape(const TFont& other) const;
+  // The GDI font, owned by this object. A change of the colour keeps it; any
+  // other change makes a new one, and the old one is deleted once OnChange
+  // has run.
   HFONT Handle();
 
   std::function<void(TObject* sender)> OnChange;
@@ -45,7 +52,7 @@ public:
   const TPropertyMap& Properties() const override { return ClassProperties(); }
 
 private:
-  void Changed();
+  void Changed(bool shapeChanged = true);
 
   std::wstring name_ = L"MS Sans Serif";
   int height_ = -11;

@@ -2,6 +2,7 @@
 
 #include "ui/core/Exception.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/Canvas.h"
 #include "ui/graphics/IconPicture.h"
 #include "ui/graphics/PictureStrip.h"
 
@@ -32,6 +33,10 @@ void InitImageLists() {
 
 TImageList::TImageList(TComponent* owner) : TComponent(owner) { InitImageLists(); }
 
+TImageList::~TImageList() {
+  if (blendDC_) SelectObject(blendDC_.get(), blendDCBitmap_);
+}
+
 void TImageList::SetWidth(int width) { SetSize(width, height_); }
 void TImageList::SetHeight(int height) { SetSize(width_, height); }
 
@@ -42,6 +47,10 @@ void TImageList::SetSize(int width, int height) {
   height_ = height;
   handle_.reset(); // the images do not fit any more
   given_.reset();
+  if (blendDC_) SelectObject(blendDC_.get(), blendDCBitmap_);
+  blendDC_.reset();
+  blendBitmap_.reset();
+  blendBits_ = nullptr;
 }
 
 HIMAGELIST TImageList::Handle() {
@@ -114,18 +123,72 @@ void TImageList::SetPictures(const std::vector<std::shared_ptr<const IconPicture
     Append(wanted.data() + same, wanted.size() - same);
   }
   given_ = pictures;
+
+void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) {
+  if (index < 0 || index >= Count()) return;
+  Draw(canvas.Handle(), x, y, index, enabled);
 }
 
 void TImageList::Draw(HDC dc, int x, int y, int index, bool enabled) {
   if (index < 0 || index >= Count()) return;
   if (enabled) {
-    ImageList_Draw(handle_.get(), index, dc, x, y, ILD_NORMAL);
+    if (!DrawAlphaImage(dc, x, y, index))
+      ImageList_Draw(handle_.get(), index, dc, x, y, ILD_NORMAL);
     return;
   }
   UniqueHIcon icon(ImageList_GetIcon(handle_.get(), index, ILD_NORMAL));
   if (icon)
     DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon.get()), 0, x, y, width_, height_,
                DST_ICON | DSS_DISABLED);
+}
+
+bool TImageList::DrawAlphaImage(HDC dc, int x, int y, int index) {
+  IMAGEINFO info{};
+  if (!ImageList_GetImageInfo(handle_.get(), index, &info)) return false;
+  DIBSECTION section{};
+  if (GetObjectW(info.hbmImage, sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits || section.dsBm.bmBitsPixel != 32)
+    return false;
+  const int width = info.rcImage.right - info.rcImage.left;
+  const int height = info.rcImage.bottom - info.rcImage.top;
+  if (width != width_ || height != height_) return false;
+  if (!blendDC_) {
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    UniqueHBitmap bitmap(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueHDC blendDC(CreateCompatibleDC(nullptr));
+    if (!bitmap || !blendDC) return false;
+    blendDCBitmap_ = SelectObject(blendDC.get(), bitmap.get());
+    blendBitmap_ = std::move(bitmap);
+    blendDC_ = std::move(blendDC);
+    blendBits_ = static_cast<uint32_t*>(bits);
+  }
+  GdiFlush(); // the list's pixels are read directly
+  const auto* source = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  const LONG stride = section.dsBm.bmWidthBytes;
+  const bool bottomUp = section.dsBmih.biHeight > 0;
+  bool anyAlpha = false;
+  for (int row = 0; row < height_; ++row) {
+    const int sourceRow = info.rcImage.top + row;
+    const auto* line = reinterpret_cast<const uint32_t*>(
+        source + stride * (bottomUp ? section.dsBm.bmHeight - 1 - sourceRow : sourceRow));
+    uint32_t* target = blendBits_ + row * width_;
+    for (int column = 0; column < width_; ++column) {
+      const uint32_t pixel = line[info.rcImage.left + column];
+      const uint32_t alpha = pixel >> 24;
+      anyAlpha |= alpha != 0;
+      auto premultiplied = [&](int shift) {
+        return (((pixel >> shift) & 0xFF) * alpha / 255) << shift;
+      };
+      target[column] = (alpha << 24) | premultiplied(16) | premultiplied(8) | premultiplied(0);
+    }
+  }
+  // Without an alpha channel the list draws the image through its mask.
+  if (!anyAlpha) return false;
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  return GdiAlphaBlend(dc, x, y, width_, height_, blendDC_.get(), 0, 0, width_, height_, blend) !=
+         FALSE;
 }
 
 bool TImageList::GetBitmap(int index, UniqueHBitmap& bitmap) {

@@ -2,6 +2,8 @@
 #include "ui/core/Component.h"
 #include "ui/core/Handles.h"
 
+#include <cstdint>
+
 #include <commctrl.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 namespace trelvix {
 
 class IconPicture;
+class TCanvas;
 
 using UniqueHImageList = UniqueHandle<HIMAGELIST, &ImageList_Destroy>;
 
@@ -22,6 +25,7 @@ public:
   static constexpr int kDefaultSize = 16;
 
   explicit TImageList(TComponent* owner);
+  ~TImageList() override;
 
   std::wstring_view ClassName() const override { return L"TImageList"; }
 
@@ -48,7 +52,9 @@ public:
 
   // Draws the image with its mask at x, y; a disabled image is drawn
   // embossed, as the platform draws disabled pictures.
+  // An index outside the list draws nothing.
   void Draw(HDC dc, int x, int y, int index, bool enabled = true);
+  void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true);
   // Makes bitmap a picture of the list's size holding the image drawn on
   // white; the caller owns it. False (bitmap untouched) for an index outside
   // the list.
@@ -60,12 +66,22 @@ public:
 private:
   void SetSize(int width, int height);
   void Append(const IconPicture* const* pictures, size_t count);
+  // Images with an alpha channel blended straight from the list's pixels;
+  // false when the image has none or the list keeps no readable pixels.
+  bool DrawAlphaImage(HDC dc, int x, int y, int index);
 
   int width_ = kDefaultSize;
   int height_ = kDefaultSize;
   UniqueHImageList handle_;
   // The pictures last given to SetPictures, while nothing else changed the list.
   std::optional<std::vector<std::shared_ptr<const IconPicture>>> given_;
+  // One image's premultiplied pixels for blending, kept with the list: the
+  // platform's own drawing makes and selects several objects per image,
+  // which is what costs (see the styled menu benchmark).
+  UniqueHDC blendDC_;
+  UniqueHBitmap blendBitmap_;
+  HGDIOBJ blendDCBitmap_ = nullptr;
+  uint32_t* blendBits_ = nullptr;
 };
 
 } // namespace trelvix

@@ -38,20 +38,11 @@ CommandPool& Commands() {
   return pool;
 }
 
-std::wstring ShortCutText(TShortCut shortCut) {
-  if (!shortCut) return {};
-  std::wstring text;
-  if (shortCut & 0x4000) text += L"Ctrl+";
-  if (shortCut & 0x8000) text += L"Alt+";
-  if (shortCut & 0x2000) text += L"Shift+";
-  const UINT key = shortCut & 0xFF;
-  wchar_t name[64] = {};
-  LONG scan = static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-  if (GetKeyNameTextW(scan, name, 64) > 0)
-    text += name;
-  else
-    text += static_cast<wchar_t>(key);
-  return text;
+// Revisions are drawn from one counter, so that an item made where another
+// was freed never shows that one's revision.
+unsigned NextRevision() {
+  static unsigned revision = 0;
+  return ++revision;
 }
 
 } // namespace
@@ -101,6 +92,14 @@ void TMenuItem::SetDefault(bool value) {
 void TMenuItem::SetEnabled(bool value) {
   if (value == enabled_) return;
   enabled_ = value;
+  // Only the item's state changes: a platform menu already built is changed
+  // in place, as it may be on screen (a drawn title disables its own item).
+  if (parent_ && parent_->handle_ && !parent_->stale_ && caption_ != L"-") {
+    EnableMenuItem(parent_->handle_, static_cast<UINT>(MenuIndex()),
+                   MF_BYPOSITION | (value ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+    if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+    return;
+  }
   ItemChanged();
 }
 void TMenuItem::SetShortCut(TShortCut value) {
@@ -190,7 +189,7 @@ void TMenuItem::RebuildHandle() {
     if (text == L"-") {
       info.fType = MFT_SEPARATOR;
     } else {
-      if (item->shortCut_) text += L"\t" + ShortCutText(item->shortCut_);
+      if (item->shortCut_) text += L"\t" + ShortCutToText(item->shortCut_);
       info.fMask |= MIIM_STRING;
       info.dwTypeData = text.data();
       if (item->radioItem_) info.fType |= MFT_RADIOCHECK;
@@ -214,6 +213,7 @@ void TMenuItem::Changed() {
   // While the menu is being updated in bulk they are rebuilt once, at the end.
   for (TMenuItem* item = this; item; item = item->parent_) {
     item->stale_ = true;
+    item->revision_ = NextRevision();
     if (item->handle_ && !Updating()) item->RebuildHandle();
   }
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/core/Component.h"
 #include "ui/core/Events.h"
+#include "ui/menus/ShortCut.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@ namespace trelvix {
 class TMenu;
 
 enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
-using TShortCut = WORD;
 
 // One menu entry; its sub-items form a sub-menu. Every item gets a 16-bit
 // command identifier, unique in the process, when it is created.
@@ -66,6 +66,11 @@ public:
   void BeginUpdate();
   void EndUpdate();
 
+  // Counts the changes of the sub-items at any depth (added, removed, a
+  // caption or another property the platform menu shows): what was worked out
+  // from them is current while the count stays the same.
+  unsigned Revision() const { return revision_; }
+
   TMenuItem* FindByCommand(WORD command);
   TMenuItem* FindByHandle(HMENU menu);
 
@@ -98,6 +103,7 @@ private:
   HMENU handle_ = nullptr; // owned; DestroyMenu takes the sub-menus along
   bool stale_ = false;     // sub-items changed since the platform menu was built
   int updateCount_ = 0;    // BeginUpdate calls not yet ended
+  unsigned revision_ = 0;
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr; // set on the root item of a menu
   std::vector<TMenuItem*> items_;

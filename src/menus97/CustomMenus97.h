@@ -1,0 +1,251 @@
+#pragma once
+// The common base of the Office 97 style menu components: it turns the items
+// of a menu into owner-drawn items, measures and draws them, and can paint a
+// banner down the left edge of a dropped-down menu.
+#include "menus97/Menus97Types.h"
+#include "ui/core/Component.h"
+#include "ui/core/WindowSubclass.h"
+#include "ui/graphics/Bitmap.h"
+#include "ui/graphics/Brush.h"
+#include "ui/graphics/Canvas.h"
+#include "ui/graphics/Font.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace trelvix {
+
+class TForm;
+class TImageList;
+class TMenu;
+class TMenuItem;
+
+// Base of TCustomPopupMenus97 and TCustomMainMenus97; never used by itself.
+//
+// Every item it converts carries the component as its item data, so that each
+// measuring and drawing request reaches the component that converted the
+// item, through whichever procedure sees it. When its owner is a form, the
+// component puts FormWndProc in front of the form window's procedure for its
+// whole life; components on one window must go in the reverse order of their
+// creation (a form frees its components so).
+class TCustomMenus97 : public TComponent {
+public:
+  explicit TCustomMenus97(TComponent* owner);
+  ~TCustomMenus97() override;
+
+  std::wstring_view ClassName() const override { return L"TCustomMenus97"; }
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+  // --- Settings (published by the usable classes) ---
+  int BannerImage() const { return bannerImage_; }
+  void SetBannerImage(int value) { bannerImage_ = value; }
+  TBannerJustification BannerJustification() const { return bannerJustification_; }
+  void SetBannerJustification(TBannerJustification value) { bannerJustification_ = value; }
+  int BannerWidth() const { return bannerWidth_; }
+  void SetBannerWidth(int value) { bannerWidth_ = value; }
+  const std::wstring& BannerText() const { return bannerText_; }
+  void SetBannerText(const std::wstring& value) { bannerText_ = value; }
+  TFont& BannerFont() { return bannerFont_; }
+  void SetBannerFont(const TFont& value) { bannerFont_.Assign(value); }
+  TColor BannerColor() const { return bannerColor_; }
+  void SetBannerColor(TColor value) { bannerColor_ = value; }
+  bool Banner() const { return banner_; }
+  void SetBanner(bool value) { banner_ = value; }
+  TMenu* AttachedMenu() const { return attachedMenu_; }
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int value) { itemHeight_ = value; }
+  int ItemWidth() const { return itemWidth_; }
+  void SetItemWidth(int value) { itemWidth_ = value; }
+  TImageList* Images() const { return images_; }
+  // Cells are the images' size plus 4 once a list is set; none keeps them.
+  void SetImages(TImageList* value);
+  TFont& Font() { return font_; }
+  void SetFont(const TFont& value) { font_.Assign(value); }
+  TBrush& Brush() { return brush_; }
+  void SetBrush(const TBrush& value) { brush_.Assign(value); }
+  // The surface of each measuring and drawing request, which lends it its
+  // device context; it has none between requests.
+  TCanvas& Canvas() { return canvas_; }
+  TColor HiliteBar() const { return hiliteBar_; }
+  void SetHiliteBar(TColor value) { hiliteBar_ = value; }
+  TFont& HiliteFont() { return hiliteFont_; }
+  void SetHiliteFont(const TFont& value) { hiliteFont_.Assign(value); }
+  TMenus97Look Menus97Look() const { return menus97Look_; }
+  // A main-menu flavour redraws its menu bar at once; a popup shows the new
+  // look when its items are next drawn.
+  void SetMenus97Look(TMenus97Look value);
+
+  TDrawMenuItemEvent OnDrawItem;
+  TMeasureMenuItemEvent OnMeasureItem;
+
+  // --- State ---
+  int CheckCellWidth() const { return checkCellWidth_; }
+  int CheckCellHeight() const { return checkCellHeight_; }
+  TBitmap& CheckMarkBitmap() { return checkMarkBitmap_; }
+  TBitmap& RadioMarkBitmap() { return radioMarkBitmap_; }
+  // The banner's band in the coordinates of the menu's item area.
+  const RECT& BannerRect() const { return bannerRect_; }
+  bool BannerPending() const { return bannerPending_; }
+  // Copies of the entries of an MDI form's window list, newest first.
+  const std::vector<TMenuItem*>& WindowItemCopies() const { return windowItemCopies_; }
+  bool WindowListCopied() const { return windowListCopied_; }
+  WNDPROC PrevFormWndProc() const { return formSubclass_.Previous(); }
+  WNDPROC FormWndInstance() const { return formSubclass_.Instance(); }
+
+  // --- Operations, in the order the flavours build on ---
+  // Gives the items of the menu bound so far their plain form back, then
+  // converts those of value. Binding the bound menu again does nothing.
+  virtual void SetMenu(TMenu* value);
+  virtual void DrawItem(TMenuItem* item, const RECT& rect, TOwnerDrawState state);
+  // Fires OnMeasureItem.
+  virtual void MeasureItem(TMenuItem* item, int& height, int& width);
+  // Turns the sub-items of item, at every depth, into owner-drawn items
+  // (restore false) or back into plain text items. Items whose caption is
+  // exactly "-" stay the platform's separators.
+  virtual void ConvertItems(TMenuItem* item, bool restore);
+  // The bound menu's item with that command, else a window-list copy with it.
+  virtual TMenuItem* FindCommandItem(WORD command);
+  // Gives every sub-item whose tag is 0 its default tag: -1 for the top-level
+  // items of a menu bar, -2 (no image) for all others.
+  virtual void InitItemTags(TMenuItem* item, int level);
+  // The change handler of Font, HiliteFont and Brush.
+  virtual void StyleChanged(TObject* sender);
+  // Draws a menu-bar item (tag -1); main-menu flavours only.
+  virtual void DrawBarItem(TMenuItem* item, RECT& rect, TOwnerDrawState state);
+  // Computes BannerRect from the first drop-down menu of the bound menu.
+  virtual void CalcBannerRect();
+  virtual void Reserved();
+  virtual void InitTags();
+  // The owner form's window procedure while the component lives.
+  virtual void FormWndProc(TMessage& message);
+
+  // --- Message handlers ---
+  void WMDrawItem(TMessage& message) { CNDrawItem(message); }
+  void WMMeasureItem(TMessage& message) { CNMeasureItem(message); }
+  void CNDrawItem(TMessage& message);
+  void CNMeasureItem(TMessage& message);
+
+  // The live component that an owner-drawn item's data names, or none.
+  static TCustomMenus97* FromItemData(ULONG_PTR data);
+
+  static const TMessageMap& ClassMessages();
+  const TMessageMap& Messages() const override { return ClassMessages(); }
+  static const TPropertyMap& ClassProperties();
+  const TPropertyMap& Properties() const override { return ClassProperties(); }
+
+protected:
+  // The flavours answer these.
+  virtual bool IsPopupFlavour() const { return false; }
+  virtual bool IsMainMenuFlavour() const { return false; }
+
+  TForm* OwnerForm() const;
+  // The window the bound menu belongs to: for a popup menu the application
+  // window, for a main menu its form's.
+  HWND MenuWindowHandle() const;
+  // Runs the procedure the owner form's window had before this component.
+  void PassOnToForm(TMessage& message);
+  // Converts the bound menu's items afresh (the platform rebuilt them).
+  void ConvertAttachedItems(bool restore);
+  // The answer to WM_MENUCHAR for the bound menu: an item's accelerator, or
+  // the first letter of items without one; false when nothing matches.
+  bool AnswerMenuChar(TMessage& message);
+  // What every procedure of the component does alike: measuring and drawing
+  // requests go to the item's component, typed characters are answered (true:
+  // the message ends here), and the end of a menu loop lets go of what its
+  // menu windows needed.
+  bool HandleMenuMessage(TMessage& message);
+  // Routes a measuring or drawing request to the item's component.
+  static void RouteItemRequest(TMessage& message);
+  // A menu opened: the banner is placed anew at the next drawing.
+  void MenuOpening();
+  // The menu loop ended: what was kept for its menu windows goes.
+  void MenuLoopEnded();
+  void SetBannerRect(const RECT& rect) { bannerRect_ = rect; }
+
+private:
+  // Text widths of the children of one parent, as CalcItemWidth needs them.
+  struct SiblingWidths {
+    const TMenuItem* Parent;
+    unsigned Revision;
+    unsigned FontRevision;
+    int Widest;             // widest caption
+    int WidestWithShortCut; // widest caption of an item with a shortcut
+    int WidestShortCut;     // widest shortcut text
+  };
+  // The banner as drawn for one size and one set of banner settings.
+  struct BannerPicture {
+    int Width = 0, Height = 0;
+    std::wstring Text;
+    TFont Font;
+    TColor Color = 0;
+    TBannerJustification Justification = bjCenter;
+    bool ImageSquare = false;
+    std::unique_ptr<TBitmap> Bitmap;
+  };
+
+  void ClearWindowItems();
+  int FindAccelIndex(TMessage& message);
+  void CopyWindowList(TMessage& message);
+  int CalcItemHeight(TMenuItem* item);
+  int CalcItemWidth(TMenuItem* item);
+  const SiblingWidths& WidthsOf(TMenuItem* parent);
+  int AmpersandWidth();
+  void DrawStandardItem(TMenuItem* item, RECT& rect, TOwnerDrawState state);
+  void DrawItemBackground(TMenuItem* item, const RECT& rect, bool selected);
+  RECT ImageCellRect(TMenuItem* item, const RECT& rect, int imageWidth);
+  void DrawCellFrame(const RECT& cell, bool raised);
+  void DrawDisabledImage(const RECT& rect, int index);
+  void DrawItemText(TMenuItem* item, RECT& rect, const std::wstring& text);
+  void DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& rect);
+  POINT ItemAreaOrigin(TMenuItem* item, const RECT& itemRect);
+  TBitmap& BannerBitmap(int width, int height);
+  void RenderBanner(BannerPicture& picture);
+  void FontChanged(TObject* sender);
+
+  TImageList* images_ = nullptr;
+  TCanvas canvas_;
+  TMenu* attachedMenu_ = nullptr;
+  TFont font_;
+  TBrush brush_;
+  int itemHeight_ = 0;
+  int itemWidth_ = 0;
+  TWindowSubclass formSubclass_; // FormWndInstance and PrevFormWndProc
+  TColor hiliteBar_;
+  TFont hiliteFont_;
+  int checkCellWidth_;
+  int checkCellHeight_;
+  TBitmap radioMarkBitmap_;
+  TBitmap checkMarkBitmap_;
+  bool banner_ = false;
+  std::wstring bannerText_;
+  TFont bannerFont_;
+  int bannerWidth_ = 20;
+  TColor bannerColor_ = 0;
+  TBannerJustification bannerJustification_ = bjCenter;
+  int bannerImage_ = 0;
+  std::vector<TMenuItem*> windowItemCopies_; // owned
+  bool windowListCopied_ = false;
+  TMenus97Look menus97Look_ = mlOffice97Look;
+  RECT bannerRect_{};
+  bool bannerPending_ = false;
+
+  // Kept so that measuring a menu of n items takes time linear in n, and the
+  // banner is drawn once per menu window and size.
+  std::optional<SiblingWidths> siblingWidths_;
+  unsigned fontRevision_ = 0;
+  std::optional<std::pair<unsigned, int>> ampersandWidth_; // font revision, width
+  struct CommandIndex {
+    const TMenuItem* Root = nullptr;
+    unsigned Revision = 0;
+    std::unordered_map<WORD, TMenuItem*> Items;
+  } commandIndex_;
+  BannerPicture bannerPicture_;
+  // Where the items of each open menu window start, found at its first drawing.
+  std::vector<std::pair<HMENU, POINT>> itemAreaOrigins_;
+};
+
+} // namespace trelvix

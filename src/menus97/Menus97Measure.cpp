@@ -1,0 +1,104 @@
+// Item sizes of TCustomMenus97.
+#include "menus97/CustomMenus97.h"
+
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/Menu.h"
+#include "ui/menus/MenuItem.h"
+
+#include <algorithm>
+
+namespace trelvix {
+
+namespace {
+
+// Text rows are this much taller than the text.
+constexpr int kTextMargin = 4;
+
+} // namespace
+
+void TCustomMenus97::CNMeasureItem(TMessage& message) {
+  if (!attachedMenu_) return;
+  auto& request = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
+  ScopedGetDC dc(MenuWindowHandle());
+  ScopedCanvasHandle lent(canvas_, dc.get());
+  canvas_.Font().Assign(font_);
+  if (TMenuItem* item = FindCommandItem(LOWORD(request.itemID))) {
+    int height = itemHeight_ != 0 ? itemHeight_ : CalcItemHeight(item);
+    int width = itemWidth_ != 0 ? itemWidth_ : CalcItemWidth(item);
+    MeasureItem(item, height, width);
+    request.itemHeight = static_cast<UINT>(height);
+    request.itemWidth = static_cast<UINT>(width);
+  }
+  message.Result = 1;
+}
+
+int TCustomMenus97::CalcItemHeight(TMenuItem* item) {
+  int height = checkCellHeight_;
+  if (!canvas_.HandleAllocated()) return height;
+  if (images_) height = images_->Height() + kCellMargin;
+  return std::max(height, canvas_.TextHeight(item->Caption()) + kTextMargin);
+}
+
+const TCustomMenus97::SiblingWidths& TCustomMenus97::WidthsOf(TMenuItem* parent) {
+  // Worked out once for all children of a parent: the platform asks for each
+  // item's size in turn, and every answer needs the widest of all siblings.
+  if (siblingWidths_ && siblingWidths_->Parent == parent &&
+      siblingWidths_->Revision == parent->Revision() &&
+      siblingWidths_->FontRevision == fontRevision_)
+    return *siblingWidths_;
+  SiblingWidths widths{parent, parent->Revision(), fontRevision_, 0, 0, 0};
+  for (int i = 0; i < parent->Count(); ++i) {
+    const TMenuItem* child = parent->Items(i);
+    const int caption = canvas_.TextWidth(child->Caption());
+    const int shortCut =
+        child->ShortCut() ? canvas_.TextWidth(ShortCutToText(child->ShortCut())) : 0;
+    widths.Widest = std::max(widths.Widest, caption);
+    if (shortCut > 0) widths.WidestWithShortCut = std::max(widths.WidestWithShortCut, caption);
+    widths.WidestShortCut = std::max(widths.WidestShortCut, shortCut);
+  }
+  siblingWidths_ = widths;
+  return *siblingWidths_;
+}
+
+int TCustomMenus97::AmpersandWidth() {
+  if (!ampersandWidth_ || ampersandWidth_->first != fontRevision_)
+    ampersandWidth_ = {fontRevision_, canvas_.TextWidth(L"&")};
+  return ampersandWidth_->second;
+}
+
+int TCustomMenus97::CalcItemWidth(TMenuItem* item) {
+  if (!canvas_.HandleAllocated()) return 0;
+  int width = 0;
+  const TMenuItem* list = nullptr;
+  if (item->Tag() == kMenuBarTag) {
+    width = canvas_.TextWidth(item->Caption());
+  } else {
+    int widest = 0, widestWithShortCut = 0, widestShortCut = 0;
+    if (TMenuItem* parent = item->Parent()) {
+      list = parent;
+      const SiblingWidths& siblings = WidthsOf(parent);
+      widest = siblings.Widest;
+      widestWithShortCut = siblings.WidestWithShortCut;
+      widestShortCut = siblings.WidestShortCut;
+    } else {
+      // A copy of a window-list entry: its own sizes, and those of its
+      // sub-items (it has none).
+      list = item;
+      widest = widestWithShortCut = canvas_.TextWidth(item->Caption());
+      widestShortCut = item->ShortCut() ? canvas_.TextWidth(ShortCutToText(item->ShortCut())) : 0;
+    }
+    if (widestShortCut > 0 && widestWithShortCut + widestShortCut + checkCellWidth_ > widest)
+      width = widestWithShortCut + widestShortCut + 2 * checkCellWidth_;
+    else
+      width = widest + checkCellWidth_;
+  }
+  if (item->Caption().find(L'&') != std::wstring::npos) width -= AmpersandWidth();
+  if (banner_ && list) {
+    const TMenuItem* root = attachedMenu_->Items();
+    const bool firstDropDown = root->Count() > 0 && list == root->Items(0);
+    if (firstDropDown || IsPopupFlavour()) width += bannerWidth_;
+  }
+  return width;
+}
+
+} // namespace trelvix

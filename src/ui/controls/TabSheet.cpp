@@ -1,0 +1,28 @@
+#include "ui/controls/TabSheet.h"
+
+#include "ui/controls/PageControl.h"
+
+namespace trelvix {
+
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) { visible_ = false; }
+
+TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*>(Parent()); }
+
+int TTabSheet::PageIndex() const {
+  TPageControl* pages = PageControl();
+  if (!pages) return -1;
+  for (int i = 0; i < pages->PageCount(); ++i)
+    if (pages->Pages(i) == this) return i;
+  return -1;
+}
+
+void TTabSheet::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TTabSheet::TextChanged() {
+  if (TPageControl* pages = PageControl()) pages->PageCaptionChanged(this);
+}
+
+} // namespace trelvix
