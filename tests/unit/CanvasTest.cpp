@@ -15,7 +15,7 @@
 namespace trelvix {
 namespace {
 
-using testing::MemoryPicture;
+using test::MemoryPicture;
 
 constexpr COLORREF kGround = RGB(0, 128, 0);
 

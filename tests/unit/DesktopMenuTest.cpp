@@ -25,7 +25,7 @@
 namespace trelvix {
 namespace {
 
-using testing::MemoryPicture;
+using test::MemoryPicture;
 using testing::SaveShortcut;
 using testing::ScratchDesktop;
 using testing::ScratchRegistry;

@@ -17,7 +17,7 @@
 namespace trelvix {
 namespace {
 
-using testing::MemoryPicture;
+using test::MemoryPicture;
 using testing::ScratchDesktop;
 
 using Bytes = std::vector<BYTE>;

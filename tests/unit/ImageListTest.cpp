@@ -15,7 +15,7 @@
 namespace trelvix {
 namespace {
 
-using testing::MemoryPicture;
+using test::MemoryPicture;
 
 // A 32 x 32 icon: the left half red, the right half blue; the top-left
 // quarter transparent.

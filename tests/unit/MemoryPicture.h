@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace trelvix::testing {
+namespace trelvix::test {
 
 class MemoryPicture {
 public:
@@ -59,4 +59,4 @@ private:
   HGDIOBJ previous_ = nullptr;
 };
 
-} // namespace trelvix::testing
+} // namespace trelvix::test

@@ -305,7 +305,7 @@ TEST_F(Menus97Base, TheFormRoutesItemRequestsToTheComponentNamedByTheItem) {
 
   int drawn = 0;
   a->OnDrawItem = [&](TMenu*, TMenuItem*, RECT, TOwnerDrawState) { return ++drawn > 0; };
-  testing::MemoryPicture picture(10, 10, 0);
+  test::MemoryPicture picture(10, 10, 0);
   DRAWITEMSTRUCT request{ODT_BUTTON, 0,       mine->Command(), ODA_DRAWENTIRE,
                          0,          nullptr, picture.DC(),    {0, 0, 10, 10},
                          DataOf(a)};

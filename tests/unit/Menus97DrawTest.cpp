@@ -8,7 +8,7 @@
 namespace trelvix {
 namespace {
 
-using testing::MemoryPicture;
+using test::MemoryPicture;
 using test::Menus97Fixture;
 using test::SystemColour;
 
