@@ -401,12 +401,39 @@ tab_point() {
   echo "$((left + (from + to) / 2)) $y"
 }
 
-# choose_item_above_last LEFT BOTTOM: in the open menu whose window's bottom
-# left corner is at LEFT, BOTTOM, chooses the item above the last one with the
-# keyboard, whatever the items' heights: the pointer rests on the last item
-# (keys reach a menu only while the pointer is over it), then Up and Enter.
+# highlight_bar_top SCREENSHOT X TOP Y COLOUR: takes a screenshot and, when
+# the pixel at X,Y has COLOUR (RRGGBB), prints where the run of that colour
+# ending there begins in column X, looking no higher than TOP.
+highlight_bar_top() {
+  screenshot "$1" || return 1
+  "$CONVERT" "$1" -crop "1x$(($4 - $3 + 1))+$2+$3" +repage -depth 8 -alpha off txt:- |
+    awk -v top="$3" -v colour="$5" 'NR > 1 { split($1, xy, /[,:]/); sub(/^#/, "", $3)
+        seen[xy[2]] = tolower(substr($3, 1, 6)); last = xy[2] }
+      END { if (seen[last] != colour) exit 1
+        y = last; while (y > 0 && seen[y - 1] == colour) y--; print top + y }'
+}
+
+# choose_item_above_last LEFT TOP RIGHT BOTTOM COLOUR: in the open menu whose
+# window spans LEFT,TOP to RIGHT,BOTTOM, clicks the item above the last one,
+# whatever the items' heights: the pointer rests on the last item until its
+# highlight bar (COLOUR, RRGGBB: the system's highlight colour) shows, and the
+# item above ends where that bar begins. A click rather than keys: under Wine
+# the keys go where X's focus is, which is not the menu once a window of the
+# program has been shown and hidden again.
 choose_item_above_last() {
-  xdotool mousemove $(($1 + 20)) $(($2 - 6)) key Up Return
+  local left=$1 top=$2 right=$3 bottom=$4 colour=$5 shot bar_top deadline=$((SECONDS + 15))
+  shot=$(mktemp --suffix=.png) || return 1
+  xdotool mousemove $((left + 20)) $((bottom - 6))
+  until bar_top=$(highlight_bar_top "$shot" $((right - 8)) "$top" $((bottom - 6)) "$colour"); do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      log "timed out after 15s waiting for: the highlight bar on the menu's last item"
+      rm -f "$shot"
+      return 1
+    fi
+    sleep 0.2
+  done
+  rm -f "$shot"
+  click_at $(((left + right) / 2)) $((bar_top - 4))
 }
 
 # Mouse actions at a screen point.

@@ -54,7 +54,8 @@ tray_choose_options() {
   e2e_right_click_tray
   e2e_wait 15 "the tray menu" tray_menu_shown
   read -r left top right bottom < <(tray_menu_rect)
-  choose_item_above_last "$left" "$bottom"
+  choose_item_above_last "$left" "$top" "$right" "$bottom" "$(e2e_wininfo syscolor 13)" ||
+    e2e_fail "cannot choose the item above the last one"
   e2e_wait 15 "the tray menu to close" tray_menu_gone
 }
 
