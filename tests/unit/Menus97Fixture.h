@@ -16,6 +16,8 @@
 
 namespace trelvix::test {
 
+using trelvix::testing::MemoryPicture;
+
 inline constexpr COLORREF kRedImage = RGB(220, 0, 0);
 inline constexpr COLORREF kBlueImage = RGB(0, 0, 220);
 

@@ -123,6 +123,7 @@ void TImageList::SetPictures(const std::vector<std::shared_ptr<const IconPicture
     Append(wanted.data() + same, wanted.size() - same);
   }
   given_ = pictures;
+}
 
 void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) {
   if (index < 0 || index >= Count()) return;
