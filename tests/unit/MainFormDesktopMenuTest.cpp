@@ -155,6 +155,26 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   Options = saved;
 }
 
+TEST_F(MainFormDesktopMenuTest, ADesktopFolderDeeperThanMaxPathIsListedAndOpened) {
+  std::wstring folder = desktop_.Path();
+  while (folder.size() < MAX_PATH + 20) {
+    folder += L"\\" + std::wstring(60, L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+  }
+  HANDLE file = CreateFileW((L"\\\\?\\" + folder + L"\\Deep.txt").c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop", folder));
+  form_.PopupMenu1Popup(menu_);
+  TMenuItem* item = ItemWithHint(L"Deep.txt");
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].File, folder + L"\\Deep.txt");
+  EXPECT_EQ(calls_[0].Directory, folder + L"\\");
+}
+
 TEST_F(MainFormDesktopMenuTest, AFailedRebuildIsReportedOnceAndTheMenuKeepsOptionsAndExit) {
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
   test::ReportedErrors().clear();
