@@ -20,6 +20,7 @@
 // platform reports them), working set and private bytes at the start (after
 // the form is read), after a warm-up of 5 % of the openings, and at the end,
 // with the change from the warm-up to the end.
+#include "BenchSupport.h"
 #include "app/ClassList.h"
 #include "app/MainForm.h"
 #include "tray/Tray.h"
@@ -29,95 +30,26 @@
 #include "ui/menus/PopupMenu.h"
 
 #include <objbase.h>
-#include <objidl.h>
 #include <psapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 using namespace trelvix;
+using namespace trelvix::bench;
 
 namespace {
 
-constexpr wchar_t kShellFolders[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kExitArgument[] = L"--exit";
 constexpr wchar_t kLaunchEntry[] = L"0 Launch.lnk"; // first in the menu
 constexpr wchar_t kGoneEntry[] = L"1 Gone.txt";     // second
-
-// HKEY_CURRENT_USER sent to a scratch key for the life of the object, so that
-// the user's own settings and Desktop are not touched.
-class ScratchUserKey {
-public:
-  ScratchUserKey() {
-    path_ = L"Software\\Trelvix-Soak\\" + std::to_wstring(GetCurrentProcessId());
-    RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                    nullptr);
-    RegOverridePredefKey(HKEY_CURRENT_USER, key_);
-  }
-  ~ScratchUserKey() {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegDeleteTreeW(key_, nullptr);
-    RegCloseKey(key_);
-    RegDeleteKeyW(HKEY_CURRENT_USER, path_.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Trelvix-Soak");
-  }
-  ScratchUserKey(const ScratchUserKey&) = delete;
-  ScratchUserKey& operator=(const ScratchUserKey&) = delete;
-  void SetDesktop(const std::wstring& folder) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-    RegSetValueExW(key, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
-
-private:
-  std::wstring path_;
-  HKEY key_ = nullptr;
-};
-
-void RemoveTree(const std::wstring& path) {
-  WIN32_FIND_DATAW found{};
-  HANDLE listing = FindFirstFileW((path + L"\\*").c_str(), &found);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path + L"\\" + name);
-      else
-        DeleteFileW((path + L"\\" + name).c_str());
-    } while (FindNextFileW(listing, &found));
-    FindClose(listing);
-  }
-  RemoveDirectoryW(path.c_str());
-}
 
 bool MakeFile(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;
-}
-
-bool SaveShortcut(const std::wstring& link, const std::wstring& target,
-                  const std::wstring& arguments) {
-  IShellLinkW* shellLink = nullptr;
-  IPersistFile* file = nullptr;
-  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                    reinterpret_cast<void**>(&shellLink));
-  if (SUCCEEDED(result)) result = shellLink->SetPath(target.c_str());
-  if (SUCCEEDED(result)) result = shellLink->SetArguments(arguments.c_str());
-  if (SUCCEEDED(result))
-    result = shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(result)) result = file->Save(link.c_str(), TRUE);
-  if (file) file->Release();
-  if (shellLink) shellLink->Release();
-  return SUCCEEDED(result);
 }
 
 std::wstring ThisProgram() {
@@ -151,18 +83,6 @@ struct Figures {
   int Gdi = 0, User = 0;
   double WorkingSetMiB = 0, PrivateMiB = 0;
 };
-
-// Wine reports no GDI objects through GetGuiResources; its handles then carry
-// their table slot in the low word, and GetObjectType answers for a live slot
-// given by that word alone.
-int GdiObjectCount() {
-  if (int reported = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)))
-    return reported;
-  int count = 0;
-  for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot))) ++count;
-  return count;
-}
 
 // Wine reports no handle count either; its handles are multiples of 4 from 4
 // on, so the open ones are found by asking about each.
