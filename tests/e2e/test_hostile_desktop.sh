@@ -40,29 +40,21 @@ rm -f "$E2E_WORK/Gone.exe"
 # ".rec" files open with the recorder, which records the file it was given.
 recorder_reg=$(winepath_w "$E2E_RECORDER")
 recorder_reg=${recorder_reg//\\/\\\\}
-desktop_reg=${DESKTOP_W//\\/\\\\}
-reg_import <<EOF_REG || e2e_fail "cannot store the fixture's registry"
+reg_import <<EOF_REG || e2e_fail "cannot make .rec files open with the recorder"
 [HKEY_CLASSES_ROOT\\.rec]
 @="TrelvixHostileRecord"
 
 [HKEY_CLASSES_ROOT\\TrelvixHostileRecord\\shell\\open\\command]
 @="\\"$recorder_reg\\" \\"%1\\""
-
-[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]
-"Desktop"="$desktop_reg"
-
-[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]
-"Desktop"="$desktop_reg"
 EOF_REG
+tray_name_desktop "$DESKTOP_W"
 
 # --- Helpers -----------------------------------------------------------------------
 
 # open_menu: right click on the icon; sets MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM.
 open_menu() {
   local started=$SECONDS
-  right_click_at "$TRAY_X" "$TRAY_Y"
-  e2e_wait 60 "the tray menu" tray_menu_shown
-  read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
+  tray_open_menu 60
   echo "menu shown after $((SECONDS - started))s at $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
 }
 
