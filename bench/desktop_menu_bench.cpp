@@ -59,6 +59,7 @@
 // openings, and before and after OPENINGS (default 1000) more styled openings
 // of the first size (through the handle table where the platform does not
 // report them).
+#include "BenchSupport.h"
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
@@ -82,11 +83,10 @@
 #include <vector>
 
 using namespace trelvix;
+using namespace trelvix::bench;
 
 namespace {
 
-constexpr wchar_t kShellFolders[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr int kTimedRuns = 7;
 
 double Now() {
@@ -103,54 +103,6 @@ double Now() {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-// HKEY_CURRENT_USER sent to a scratch key for the life of the object.
-class ScratchUserKey {
-public:
-  ScratchUserKey() {
-    path_ = L"Software\\Trelvix-Bench\\" + std::to_wstring(GetCurrentProcessId());
-    RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                    nullptr);
-    RegOverridePredefKey(HKEY_CURRENT_USER, key_);
-  }
-  ~ScratchUserKey() {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegDeleteTreeW(key_, nullptr);
-    RegCloseKey(key_);
-    RegDeleteKeyW(HKEY_CURRENT_USER, path_.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Trelvix-Bench");
-  }
-  void SetDesktop(const std::wstring& folder) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-    RegSetValueExW(key, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
-
-private:
-  std::wstring path_;
-  HKEY key_ = nullptr;
-};
-
-void RemoveTree(const std::wstring& path) {
-  WIN32_FIND_DATAW found{};
-  HANDLE listing = FindFirstFileW((path + L"\\*").c_str(), &found);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..")
-        continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path + L"\\" + name);
-      else
-        DeleteFileW((path + L"\\" + name).c_str());
-    } while (FindNextFileW(listing, &found));
-    FindClose(listing);
-  }
-  RemoveDirectoryW(path.c_str());
 }
 
 std::wstring MakeDesktop(int entries) {
@@ -213,17 +165,6 @@ int UserObjects() {
 }
 
 // --- Styled against plain opening ------------------------------------------------
-
-// The process's GDI objects. Wine reports none through GetGuiResources; its
-// handles then carry their table slot in the low word, and GetObjectType
-// answers for a live slot given by that word alone.
-int GdiObjectCount() {
-  if (int reported = GdiObjects(); reported > 0) return reported;
-  int count = 0;
-  for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot))) ++count;
-  return count;
-}
 
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
@@ -406,20 +347,6 @@ std::wstring ProgramToCopy() {
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   return std::wstring(system) + L"\\notepad.exe";
-}
-
-bool SaveShortcut(const std::wstring& link, const std::wstring& target) {
-  IShellLinkW* shellLink = nullptr;
-  IPersistFile* file = nullptr;
-  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                    reinterpret_cast<void**>(&shellLink));
-  if (SUCCEEDED(result)) result = shellLink->SetPath(target.c_str());
-  if (SUCCEEDED(result))
-    result = shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(result)) result = file->Save(link.c_str(), TRUE);
-  if (file) file->Release();
-  if (shellLink) shellLink->Release();
-  return SUCCEEDED(result);
 }
 
 // A Desktop as people keep them, in a repeating pattern of 20 entries: 8 text

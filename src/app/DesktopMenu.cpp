@@ -7,6 +7,7 @@
 #include "ui/system/Registry.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace trelvix {
 
@@ -94,21 +95,28 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   listedItemCount_ = 0;
   entries_.clear();
 
-  ReadDesktopDirectory();
-  entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
-  // Every entry gets exactly one image, in entry order, so that tags stay
-  // image indexes.
-  images.SetPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
-  for (int entryIndex = 0; entryIndex < static_cast<int>(entries_.size()); ++entryIndex) {
-    const std::wstring& name = entries_[entryIndex].Name;
-    auto* item = new TMenuItem(itemOwner);
-    item->SetHint(name);
-    item->SetCaption(DesktopCaption(name));
-    item->SetTag(entryIndex);
-    items.Add(item);
-    ++listedItemCount_;
-    item->OnClick = handlers.Entry;
-    if (entryIndex > 0 && entryIndex % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+  // An error still leaves the fixed items, so that "Options" and "Exit" can
+  // be reached; it is raised once they are there.
+  std::exception_ptr failure;
+  try {
+    ReadDesktopDirectory();
+    entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
+    // Every entry gets exactly one image, in entry order, so that tags stay
+    // image indexes.
+    images.SetPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
+    for (int entryIndex = 0; entryIndex < static_cast<int>(entries_.size()); ++entryIndex) {
+      const std::wstring& name = entries_[entryIndex].Name;
+      auto* item = new TMenuItem(itemOwner);
+      item->SetHint(name);
+      item->SetCaption(DesktopCaption(name));
+      item->SetTag(entryIndex);
+      items.Add(item);
+      ++listedItemCount_;
+      item->OnClick = handlers.Entry;
+      if (entryIndex > 0 && entryIndex % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
 
   AppendItem(menu, itemOwner, L"-");
@@ -119,6 +127,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   exit->SetTag(kNoImage);
   exit->OnClick = handlers.Exit;
   listedItemCount_ += 3;
+  if (failure) std::rethrow_exception(failure);
 }
 
 DesktopMenu& TheDesktopMenu() {

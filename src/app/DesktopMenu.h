@@ -56,7 +56,8 @@ public:
   std::function<std::wstring()> SharedDesktop = [] { return SharedDesktopFolder(); };
 
   // Items are created owned by itemOwner. Registry and platform errors are
-  // raised and leave the menu as far as the rebuild got. While no Desktop
+  // raised once the fixed items are added: the menu keeps the entries made
+  // before the error, then the separator, "Options" and "Exit". While no Desktop
   // folder is known (the Shell Folders key or its value missing before any
   // successful read), only the three fixed items are listed.
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,

@@ -26,7 +26,9 @@ public:
   // Left double click on the tray icon: launches when the stored trigger is a double click.
   void TrayIcon1DblClick(TObject* sender);
   void Exit(TObject* sender);
-  // The tray menu is about to pop up: rebuilds it from the Desktop folder.
+  // The tray menu is about to pop up: rebuilds it from the Desktop folder. A
+  // failed rebuild is reported (the same failure only the first time in a
+  // row) and the menu still opens, with "Options" and "Exit".
   void PopupMenu1Popup(TObject* sender);
   // A Desktop entry was chosen: the shell opens it in the Desktop directory.
   void MyPopupHandler(TObject* sender);
@@ -45,6 +47,8 @@ public:
 
 private:
   void TrayLaunch(std::wstring_view clickCode);
+
+  std::wstring reportedRebuildError_; // since the last rebuild that worked
 };
 
 extern TForm1* Form1;

@@ -2,6 +2,8 @@
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
 #include "dialogs/OptionsForm.h"
+#include "ui/core/Exception.h"
+#include "ui/forms/Application.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
@@ -9,6 +11,13 @@
 namespace trelvix {
 
 namespace {
+
+// What identifies an error for telling a repeated one from a new one.
+std::wstring ErrorText(const std::exception& error) {
+  if (auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
+  const std::string text = error.what();
+  return std::wstring(text.begin(), text.end());
+}
 
 template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view name) {
   return dynamic_cast<T*>(owner.FindComponent(name));
@@ -20,10 +29,20 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
-  TheDesktopMenu().Rebuild(*menu, *images, this,
-                           {[this](TObject* sender) { MyPopupHandler(sender); },
-                            [this](TObject* sender) { AboutShow(sender); },
-                            [this](TObject* sender) { Exit(sender); }});
+  try {
+    TheDesktopMenu().Rebuild(*menu, *images, this,
+                             {[this](TObject* sender) { MyPopupHandler(sender); },
+                              [this](TObject* sender) { AboutShow(sender); },
+                              [this](TObject* sender) { Exit(sender); }});
+    reportedRebuildError_.clear();
+  } catch (const std::exception& error) {
+    // The menu opens anyway, so that the user can reach Options and Exit; a
+    // failure that stays (a bad registry value) is not reported on every click.
+    const std::wstring text = ErrorText(error);
+    if (text == reportedRebuildError_) return;
+    reportedRebuildError_ = text;
+    if (Application) Application->HandleException(error);
+  }
 }
 
 void TForm1::MyPopupHandler(TObject* sender) {

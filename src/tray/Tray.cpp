@@ -191,7 +191,29 @@ void TkxTray::IconChanged() {
   if (GetIconHandle() != FIconData.hIcon) UpdateIcon();
 }
 
+namespace {
+
+// Set for the life of the object.
+class BusyScope {
+public:
+  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~BusyScope() { flag_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+  bool& flag_;
+};
+
+} // namespace
+
 void TkxTray::ShowPopup(POINT point) {
+  if (FMenuBusy) return;
+  BusyScope busy(FMenuBusy);
+  PopupAt(point);
+}
+
+void TkxTray::PopupAt(POINT point) {
   if (Has(csDesigning)) return;
   if (!FPopupMenu || !FPopupMenu->AutoPopup) return;
   // Without the foreground the menu would not close when the user clicks
@@ -255,10 +277,15 @@ void TkxTray::DoDefaultFunction() {
 }
 
 void TkxTray::DoShowMenu() {
+  // The menu loop dispatches the notifications that come while the menu is
+  // open (a rebuild can take a while too): a second right press would rebuild
+  // the items on the screen under the user's pointer.
+  if (FMenuBusy) return;
+  BusyScope busy(FMenuBusy);
   if (ShowMenu) ShowMenu(this);
   POINT cursor{};
   GetCursorPos(&cursor);
-  ShowPopup(cursor);
+  PopupAt(cursor);
 }
 
 const TMessageMap& TkxTray::ClassMessages() {

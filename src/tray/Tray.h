@@ -111,6 +111,7 @@ private:
   void SetTipFlag();
   void ScheduleAddRetry();
   void StopAddRetry();
+  void PopupAt(POINT point);
 
   bool FActive = true;
   NOTIFYICONDATAW FIconData{}; // the first version's fields only (cbSize says so)
@@ -121,6 +122,7 @@ private:
   bool FTipSet = false;
   size_t FAddRetries = 0; // retries made since the last refused add
   bool FRetryPending = false;
+  bool FMenuBusy = false; // the menu is being built or is open
 };
 
 } // namespace trelvix

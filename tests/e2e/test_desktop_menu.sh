@@ -47,25 +47,13 @@ printf '%s\t%s\n' \
   'Budget.xls' 'Budget.xls' \
   'Tom & Jerry.lnk' 'Tom && Jerry' >"$CAPTIONS"
 
-# The Wine desktop rewrites Shell Folders from User Shell Folders when it starts.
-desktop_reg=${DESKTOP_W//\\/\\\\}
-reg_import <<EOF_REG || e2e_fail "cannot name the fixture Desktop"
-[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]
-"Desktop"="$desktop_reg"
-
-[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]
-"Desktop"="$desktop_reg"
-EOF_REG
+tray_name_desktop "$DESKTOP_W"
 
 # --- Helpers -----------------------------------------------------------------------
 
 
 # open_menu: right click on the icon; sets MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM.
-open_menu() {
-  right_click_at "$TRAY_X" "$TRAY_Y"
-  e2e_wait 15 "the tray menu" tray_menu_shown
-  read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
-}
+open_menu() { tray_open_menu; }
 
 # close_menu: a click on the bare desktop beside the menus closes them.
 close_menu() {

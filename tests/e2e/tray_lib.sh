@@ -47,6 +47,28 @@ tray_menu_rect() {
 tray_menu_shown() { [ -n "$(tray_menu_rect)" ]; }
 tray_menu_gone() { [ -z "$(tray_menu_rect)" ]; }
 
+# tray_open_menu [SECONDS]: a right click on the icon at TRAY_X, TRAY_Y; waits
+# for the menu and sets MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM.
+tray_open_menu() {
+  right_click_at "$TRAY_X" "$TRAY_Y"
+  e2e_wait "${1:-15}" "the tray menu" tray_menu_shown
+  read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
+}
+
+# tray_name_desktop FOLDER_W: the folder (a Windows path) becomes the user's
+# Desktop. Before the Wine desktop starts: it rewrites Shell Folders from User
+# Shell Folders when it does.
+tray_name_desktop() {
+  local folder=${1//\\/\\\\}
+  reg_import <<EOF_REG || e2e_fail "cannot name the fixture Desktop"
+[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]
+"Desktop"="$folder"
+
+[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]
+"Desktop"="$folder"
+EOF_REG
+}
+
 # tray_choose_options: opens the tray menu and chooses "Options", the item
 # above "Exit".
 tray_choose_options() {

@@ -1,8 +1,9 @@
 #include "app/DesktopMenu.h"
+#include "MemoryPicture.h"
+#include "PopupListSpy.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
-#include "MemoryPicture.h"
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -66,6 +67,14 @@ COLORREF ImageColor(TImageList& images, int index) {
   UniqueHDC dc(CreateCompatibleDC(screen.get()));
   ScopedSelectObject select(dc.get(), bitmap.get());
   return GetPixel(dc.get(), images.Width() / 2, images.Height() / 2);
+}
+
+// The picture the list shows for an image, on a given background.
+void DrawImage(TImageList& images, int index, MemoryPicture& canvas) {
+  images.Draw(canvas.DC(), 0, 0, index);
+}
+void DrawIcon(HICON icon, MemoryPicture& canvas) {
+  DrawIconEx(canvas.DC(), 0, 0, icon, canvas.Width(), canvas.Height(), 0, nullptr, DI_NORMAL);
 }
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
@@ -351,14 +360,29 @@ TEST_F(DesktopMenuTest, AbsentDesktopValueOrMissingFolderGivesTheFixedItems) {
 }
 
 TEST_F(DesktopMenuTest, WrongTypeOfDesktopValueAbortsTheRebuild) {
+  ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
+  Rebuild();
+  ASSERT_EQ(EntryCount(), 1);
   ASSERT_TRUE(ScratchRegistry::SetDword(ScratchDesktop::kShellFolders, L"Desktop", 1));
   EXPECT_THROW(Rebuild(), Exception);
-  // The old items are gone and none was counted, so the next rebuild starts clean.
-  EXPECT_EQ(menu_->Items()->Count(), 0);
-  EXPECT_EQ(builder_.ListedItemCount(), 0);
+  // The old items are gone; the fixed ones are there, counted, so that the
+  // menu still offers Options and Exit and the next rebuild starts clean.
+  EXPECT_EQ(menu_->Items()->Count(), 3);
+  ExpectFixedItemsAtEnd();
+  EXPECT_EQ(builder_.ListedItemCount(), 3);
   ASSERT_TRUE(desktop_.Register());
   Rebuild();
-  EXPECT_EQ(Items().size(), 3u);
+  EXPECT_EQ(Hints(), (std::vector<std::wstring>{L"Report.lnk"}));
+  ExpectTagsAreImageIndexes();
+}
+
+TEST_F(DesktopMenuTest, AnExpandableDesktopValueIsTakenAsItsRawText) {
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop",
+                                         L"%USERPROFILE%\\Desktop", REG_EXPAND_SZ));
+  Rebuild();
+  EXPECT_EQ(builder_.DesktopDirectory(), L"%USERPROFILE%\\Desktop\\");
+  EXPECT_EQ(EntryCount(), 0);
+  ExpectFixedItemsAtEnd();
 }
 
 TEST_F(DesktopMenuTest, HiddenAndProtectedEntriesShowAsExplorersSettingsSay) {
@@ -474,6 +498,27 @@ TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
   EXPECT_EQ(EntryCount(), 6);
   EXPECT_EQ(images_->Count(), 6);
   for (int i = 0; i < EntryCount(); ++i) EXPECT_EQ(Item(i)->Tag(), i);
+  // Each kind gets an icon from the shell, not the generic program icon that
+  // stands in when the shell has none.
+  const COLORREF background = RGB(0, 128, 128);
+  MemoryPicture generic(16, 16, background);
+  DrawIcon(GenericIcon().get(), generic);
+  for (int i = 0; i < EntryCount(); ++i) {
+    SCOPED_TRACE(Item(i)->Hint());
+    MemoryPicture image(16, 16, background);
+    DrawImage(*images_, i, image);
+    EXPECT_GT(image.LargestDifference(generic), 3);
+  }
+  // The program shows its own first icon.
+  const std::vector<std::wstring> hints = Hints();
+  const auto program = std::find(hints.begin(), hints.end(), L"notepad.exe") - hints.begin();
+  ASSERT_LT(program, EntryCount());
+  UniqueHIcon own = IconAt(desktop_.Directory() + L"notepad.exe", 0);
+  ASSERT_NE(own, nullptr);
+  MemoryPicture expected(16, 16, background), actual(16, 16, background);
+  DrawIcon(own.get(), expected);
+  DrawImage(*images_, static_cast<int>(program), actual);
+  EXPECT_LE(actual.LargestDifference(expected), 3);
 }
 
 TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
@@ -725,14 +770,6 @@ TEST_F(DesktopMenuTest, ATypeShowsOneIconUnlessItsDescriptionNamesEachFile) {
   EXPECT_EQ(iconPaths_, (std::vector<std::wstring>{dir + L"one" + shared.Type()}));
 }
 
-// The picture the list shows for an image, on a given background.
-void DrawImage(TImageList& images, int index, MemoryPicture& canvas) {
-  images.Draw(canvas.DC(), 0, 0, index);
-}
-void DrawIcon(HICON icon, MemoryPicture& canvas) {
-  DrawIconEx(canvas.DC(), 0, 0, icon, canvas.Width(), canvas.Height(), 0, nullptr, DI_NORMAL);
-}
-
 TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
   builder_ = DesktopMenu(); // the shell's own lookups
   builder_.SharedDesktop = [] { return std::wstring(); };
@@ -804,9 +841,23 @@ TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {
-  const int expected = GetSystemMetrics(SM_CYSCREEN) / (GetSystemMetrics(SM_CYMENU) + 2);
-  EXPECT_EQ(ScreenRowsPerColumn(), std::max(expected, 1));
-  EXPECT_GE(ScreenRowsPerColumn(), 1);
+  // A column of that many entries, opened for real, fits on the screen and
+  // takes most of its height.
+  const int rows = ScreenRowsPerColumn();
+  ASSERT_GE(rows, 1);
+  TComponent owner(nullptr);
+  auto* menu = new TPopupMenu(&owner);
+  for (int i = 0; i < rows; ++i) {
+    auto* item = new TMenuItem(&owner);
+    item->SetCaption(L"Entry " + std::to_wstring(i));
+    menu->Items()->Add(item);
+  }
+  test::PopupListSpy spy;
+  menu->Popup(0, 0);
+  ASSERT_EQ(spy.MenusShown, 1);
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_LE(spy.MenuSize.cy, screen);
+  EXPECT_GT(spy.MenuSize.cy, screen / 2);
 }
 
 } // namespace

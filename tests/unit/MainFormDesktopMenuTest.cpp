@@ -155,6 +155,52 @@ TEST_F(MainFormDesktopMenuTest, OptionsShowsTheOptionsFormWithTheFocus) {
   Options = saved;
 }
 
+TEST_F(MainFormDesktopMenuTest, ADesktopFolderDeeperThanMaxPathIsListedAndOpened) {
+  std::wstring folder = desktop_.Path();
+  while (folder.size() < MAX_PATH + 20) {
+    folder += L"\\" + std::wstring(60, L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+  }
+  HANDLE file = CreateFileW((L"\\\\?\\" + folder + L"\\Deep.txt").c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop", folder));
+  form_.PopupMenu1Popup(menu_);
+  TMenuItem* item = ItemWithHint(L"Deep.txt");
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].File, folder + L"\\Deep.txt");
+  EXPECT_EQ(calls_[0].Directory, folder + L"\\");
+}
+
+TEST_F(MainFormDesktopMenuTest, AFailedRebuildIsReportedOnceAndTheMenuKeepsOptionsAndExit) {
+  ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
+  test::ReportedErrors().clear();
+  // A Desktop value of a type the rebuild cannot read, on two right clicks.
+  ASSERT_TRUE(ScratchRegistry::SetDword(ScratchDesktop::kShellFolders, L"Desktop", 1));
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    EXPECT_NO_THROW(form_.PopupMenu1Popup(menu_));
+    ASSERT_GE(menu_->Items()->Count(), 3);
+    const int count = menu_->Items()->Count();
+    EXPECT_EQ(menu_->Items()->Items(count - 3)->Caption(), L"-");
+    EXPECT_EQ(menu_->Items()->Items(count - 2)->Caption(), L"Options");
+    EXPECT_EQ(menu_->Items()->Items(count - 1)->Caption(), L"Exit");
+    EXPECT_EQ(test::ReportedErrors().size(), 1u);
+  }
+  // A good rebuild in between: the same failure is news again.
+  ASSERT_TRUE(desktop_.Register());
+  form_.PopupMenu1Popup(menu_);
+  EXPECT_EQ(menu_->Items()->Count(), 4);
+  ASSERT_TRUE(ScratchRegistry::SetDword(ScratchDesktop::kShellFolders, L"Desktop", 1));
+  form_.PopupMenu1Popup(menu_);
+  EXPECT_EQ(test::ReportedErrors().size(), 2u);
+  EXPECT_EQ(menu_->Items()->Count(), 3);
+  test::ReportedErrors().clear();
+}
+
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
 TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {

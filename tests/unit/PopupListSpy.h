@@ -37,6 +37,7 @@ public:
   bool MenuWindowVisible = false; // a visible "#32768" window existed then
   int ItemsShown = -1;        // items of the menu in the first WM_INITMENUPOPUP
   POINT MenuOrigin{-1, -1};   // top left corner of the menu window then
+  SIZE MenuSize{0, 0};        // and its size
 
 private:
   static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
@@ -49,7 +50,10 @@ private:
       HWND menu = FindWindowW(L"#32768", nullptr);
       self->MenuWindowVisible = menu && IsWindowVisible(menu);
       RECT rect{};
-      if (menu && GetWindowRect(menu, &rect)) self->MenuOrigin = POINT{rect.left, rect.top};
+      if (menu && GetWindowRect(menu, &rect)) {
+        self->MenuOrigin = POINT{rect.left, rect.top};
+        self->MenuSize = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+      }
       ++self->MenusShown;
       EndMenu();
     }

@@ -369,6 +369,37 @@ TEST_F(Tray, MouseNotificationsFireTheEventsInOrder) {
   EXPECT_EQ(menu->PopupComponent, tray);
 }
 
+TEST_F(Tray, RightPressesWhileTheMenuIsBuiltOrTrackedAreIgnored) {
+  TkxTray* tray = LoadedTray([this](TkxTray& t) { Logging(t); });
+  const HWND wnd = form_->Handle();
+  auto* menu = new TPopupMenu(form_.get());
+  menu->Items()->Add(new TMenuItem(form_.get()));
+  menu->Items()->Items(0)->SetCaption(L"Exit");
+  int builds = 0;
+  menu->OnPopup = [&](TObject*) {
+    Log().push_back(L"onpopup");
+    if (++builds > 1) return;
+    // One press arrives while the menu is built, one while it is tracked.
+    Notify(wnd, WM_RBUTTONDOWN);
+    PostMessageW(wnd, WM_TRAYNOTIFY, TkxTray::kIconId, WM_RBUTTONDOWN);
+  };
+  tray->SetPopupMenu(menu);
+  Log().clear();
+  {
+    test::PopupListSpy spy;
+    Notify(wnd, WM_RBUTTONDOWN);
+    test::PumpPending();
+    EXPECT_EQ(Log(), (Lines{L"showmenu", L"onpopup"}));
+    EXPECT_EQ(spy.MenusShown, 1);
+  }
+  // Once the menu is closed, the next press opens it again.
+  Log().clear();
+  test::PopupListSpy spy;
+  Notify(wnd, WM_RBUTTONDOWN);
+  EXPECT_EQ(Log(), (Lines{L"showmenu", L"onpopup"}));
+  EXPECT_EQ(spy.MenusShown, 1);
+}
+
 TEST_F(Tray, WithAutoPopupOffARightPressFiresShowMenuOnly) {
   TkxTray* tray = LoadedTray([this](TkxTray& t) { Logging(t); });
   auto* menu = new TPopupMenu(form_.get());
