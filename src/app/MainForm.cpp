@@ -5,6 +5,7 @@
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
 #include "ui/forms/Application.h"
+#include "ui/system/ShellPath.h"
 
 namespace trelvix {
 
@@ -56,7 +57,7 @@ void TForm1::TrayLaunch(std::wstring_view clickCode) {
 
 void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
                              int showCommand) {
-  const HINSTANCE result = RunThroughShell(file, L"", directory, showCommand);
+  const HINSTANCE result = RunThroughShell(ShellPath(file), L"", ShellPath(directory), showCommand);
   const DWORD lastError = GetLastError();
   if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
     ShowTrayBalloon(*failure);

@@ -227,7 +227,8 @@ e2e_right_click_tray() { e2e_find_tray_icon && right_click_at "$TRAY_X" "$TRAY_Y
 e2e_double_click_tray() { e2e_find_tray_icon && double_click_at "$TRAY_X" "$TRAY_Y"; }
 
 # The recorder's log: one line per start of recorder.exe with the fields
-# parameters, working directory, STARTUPINFO dwFlags, wShowWindow (tab-separated).
+# parameters, working directory, STARTUPINFO dwFlags, wShowWindow and the
+# parameters as a long path (tab-separated).
 e2e_recorder_started() { [ -s "$E2E_RECORDER_LOG" ]; }
 e2e_recorder_lines() { cat "$E2E_RECORDER_LOG" 2>/dev/null | tr -d '\r'; }
 

@@ -2,7 +2,9 @@
 // Appends one UTF-8 line to the file named by TRELVIX_RECORDER_LOG (default:
 // recorder.log beside the .exe) with, tab-separated: the command-line parameters
 // after the program name, the working directory, STARTUPINFO's dwFlags and its
-// wShowWindow (meaningful when dwFlags has STARTF_USESHOWWINDOW, 1).
+// wShowWindow (meaningful when dwFlags has STARTF_USESHOWWINDOW, 1), and the
+// parameters as a long path when they name one existing file in a short form
+// (the parameters as they stand otherwise).
 #include <windows.h>
 
 #include <string>
@@ -59,15 +61,30 @@ std::string Utf8(const std::wstring& text) {
   return bytes;
 }
 
+// The parameters, unquoted, in their long form when they name an existing
+// file or folder; as they stand otherwise.
+std::wstring LongForm(const std::wstring& parameters) {
+  std::wstring path = parameters;
+  if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"')
+    path = path.substr(1, path.size() - 2);
+  std::wstring buffer(kMaxPath, L'\0');
+  const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), kMaxPath);
+  if (length == 0 || length >= kMaxPath) return parameters;
+  buffer.resize(length);
+  return buffer;
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
+  const std::wstring parameters = Parameters();
   const std::string line =
-      Utf8(Field(Parameters()) + L'\t' + Field(CurrentDirectory()) + L'\t' +
-           std::to_wstring(startup.dwFlags) + L'\t' + std::to_wstring(startup.wShowWindow) + L'\n');
+      Utf8(Field(parameters) + L'\t' + Field(CurrentDirectory()) + L'\t' +
+           std::to_wstring(startup.dwFlags) + L'\t' + std::to_wstring(startup.wShowWindow) + L'\t' +
+           Field(LongForm(parameters)) + L'\n');
   HANDLE file = CreateFileW(LogPath().c_str(), FILE_APPEND_DATA,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -3,9 +3,10 @@
 # one outside the Basic Multilingual Plane, "&&&", "-", ".lnk" alone, a name
 # of only spaces and a dot, a shortcut whose target is gone, and many entries
 # (E2E_HOSTILE_COUNT, so that the menu needs several columns). A real right
-# click shows the menu, no taller than the screen; the entry outside the BMP,
-# chosen by its first letter, opens its own file; the menu opens again after
-# each choice, the program keeps running and the Desktop is left as it was.
+# click shows the menu, no taller than the screen; the entry outside the BMP
+# and the one of 255 characters, chosen by their first letters, open their own
+# files; the menu opens again after each choice, the program keeps running and
+# the Desktop is left as it was.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -89,17 +90,13 @@ line=$(e2e_recorder_lines | sed -n 1p)
 [[ "$(cut -f 1 <<<"$line")" == *"$DESKTOP_W\\$ASTRAL_NAME"* ]] ||
   e2e_fail "the non-BMP entry opened '$(cut -f 1 <<<"$line")'"
 
-# The 255-character name: its full path is longer than MAX_PATH. Whether the
-# shell opens it is the platform's affair; the menu must keep working.
+# The 255-character name: its full path is longer than MAX_PATH, which the
+# shell does not take; it is given the short form, which names the same file.
 choose_by_letter l
-long_opened() { recorder_lines_at_least 2; }
-if wait_until 20 "the long name to open" long_opened; then
-  line=$(e2e_recorder_lines | sed -n 2p)
-  [[ "$(cut -f 1 <<<"$line")" == *"$LONG_NAME"* ]] || e2e_fail "the long entry opened '$(cut -f 1 <<<"$line")'"
-  echo "the 255-character name opened its own file"
-else
-  echo "the 255-character name was not opened by the shell within 20s"
-fi
+e2e_wait 30 "the recorder with the 255-character name" recorder_lines_at_least 2
+line=$(e2e_recorder_lines | sed -n 2p)
+[[ "$(cut -f 5 <<<"$line")" == *"$DESKTOP_W\\$LONG_NAME" ]] ||
+  e2e_fail "the long entry opened '$(cut -f 1 <<<"$line")' ('$(cut -f 5 <<<"$line")')"
 
 # The menu still opens, and the program still runs.
 open_menu

@@ -49,8 +49,16 @@ tray_menu_gone() { [ -z "$(tray_menu_rect)" ]; }
 
 # tray_open_menu [SECONDS]: a right click on the icon at TRAY_X, TRAY_Y; waits
 # for the menu and sets MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM.
+# Under Wine, the first right click that comes just after an entry was opened
+# (while the new program starts) is at times lost on its way from the
+# notification area (no menu after many seconds; the next click opens it):
+# a click that shows nothing within 8 seconds is made once more.
 tray_open_menu() {
   right_click_at "$TRAY_X" "$TRAY_Y"
+  if ! wait_until 8 "the tray menu" tray_menu_shown; then
+    echo "no menu 8s after the right click: clicking once more"
+    right_click_at "$TRAY_X" "$TRAY_Y"
+  fi
   e2e_wait "${1:-15}" "the tray menu" tray_menu_shown
   read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
 }

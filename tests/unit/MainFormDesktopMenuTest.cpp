@@ -171,8 +171,12 @@ TEST_F(MainFormDesktopMenuTest, ADesktopFolderDeeperThanMaxPathIsListedAndOpened
   ASSERT_NE(item, nullptr);
   item->Click();
   ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].File, folder + L"\\Deep.txt");
-  EXPECT_EQ(calls_[0].Directory, folder + L"\\");
+  // Past MAX_PATH the shell is given the short forms, which name the same
+  // file and folder.
+  EXPECT_LT(calls_[0].File.size(), static_cast<size_t>(MAX_PATH - 1));
+  EXPECT_EQ(test::LongPathName(calls_[0].File), folder + L"\\Deep.txt");
+  EXPECT_LT(calls_[0].Directory.size(), static_cast<size_t>(MAX_PATH - 1));
+  EXPECT_EQ(test::LongPathName(calls_[0].Directory), folder + L"\\");
 }
 
 TEST_F(MainFormDesktopMenuTest, AFailedRebuildIsReportedOnceAndTheMenuKeepsOptionsAndExit) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
 
@@ -48,6 +50,17 @@ template <class F> std::optional<std::wstring> ErrorOf(F&& action) {
     return error.Message();
   }
   return std::nullopt;
+}
+
+// The full long form of an existing path, for comparing what a short form
+// names; empty when the path does not exist.
+inline std::wstring LongPathName(const std::wstring& path) {
+  std::wstring buffer(32768, L'\0');
+  const DWORD length =
+      GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return L"";
+  buffer.resize(length);
+  return buffer;
 }
 
 } // namespace trelvix::test
