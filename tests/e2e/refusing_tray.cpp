@@ -28,9 +28,10 @@ LRESULT CALLBACK RefusingTrayProc(HWND window, UINT message, WPARAM wParam,
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  if (__argc < 2) return 2;
-  const UINT seconds = static_cast<UINT>(std::wcstoul(__wargv[1], nullptr, 10));
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
+  wchar_t* end = nullptr;
+  const UINT seconds = static_cast<UINT>(std::wcstoul(arguments, &end, 10));
+  if (end == arguments) return 2;
 
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = RefusingTrayProc;
