@@ -82,11 +82,15 @@ TEST_F(MainFormDesktopMenuTest, PopupHandlerIsFoundByNameAndRebuildsTheMenu) {
 }
 
 TEST_F(MainFormDesktopMenuTest, ChoosingAnEntryOpensItsFullPathInTheDesktopDirectory) {
-  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1 & co.lnk";
-  for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")})
+  // Names that careless menus break on: ampersands only, a lone dash (not a
+  // separator), characters outside the Basic Multilingual Plane.
+  const std::wstring names[] = {L"Report.lnk", L"\u0391\u03b8\u03ae\u03bd\u03b1 & co.lnk",
+                                L"My Folder",  L"&&&",
+                                L"-",          L"Music \U0001D11E clef.txt"};
+  for (const std::wstring& name : names)
     ASSERT_TRUE(name == L"My Folder" ? desktop_.AddFolder(name) : desktop_.AddFile(name));
   form_.PopupMenu1Popup(menu_);
-  for (const std::wstring& name : {std::wstring(L"Report.lnk"), greek, std::wstring(L"My Folder")}) {
+  for (const std::wstring& name : names) {
     SCOPED_TRACE(name);
     TMenuItem* item = ItemWithHint(name);
     ASSERT_NE(item, nullptr);
