@@ -98,7 +98,21 @@ xdotool key ctrl+n
 e2e_wait 15 "the second document after Ctrl+N" demo_document_count_is 2
 e2e_wait 15 "the caption naming it" demo_caption_is 'Menu demo - Document 2'
 
-# Keys go to the window as usual: into the new document's edit box, once
+# The Window menu lists the documents ("1 Document 1", "2 Document 2"):
+# choosing the first by its number brings it to the top.
+top_document() { e2e_wininfo children "$DEMO_CLASS" '*' | awk -F'\t' '$2 == "TDocumentForm" { print $3; exit }'; }
+top_document_is() { [ "$(top_document)" = "$1" ]; }
+[ "$(top_document)" = 'Document 2' ] || e2e_fail "the new document is not on top: '$(top_document)'"
+demo_keyboard_menu "the Window menu after Alt, Right, Right, Down" Right Right Down
+xdotool key 1
+e2e_wait 15 "the Window menu to close after typing 1" demo_menu_closed
+e2e_wait 15 "the first document on top" top_document_is 'Document 1'
+if [ -n "$BAR_RECT" ]; then
+  sleep 0.3
+  xdotool key alt
+fi
+
+# Keys go to the window as usual: into the second document's edit box, once
 # clicked.
 IFS=, read -r doc_left doc_top doc_right doc_bottom <<<"$(e2e_wininfo children "$DEMO_CLASS" '*' |
   awk -F'\t' '$2 == "TDocumentForm" && $3 == "Document 2" { print $5; exit }')"

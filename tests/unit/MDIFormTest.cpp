@@ -123,6 +123,15 @@ TEST(MDIForm, ChildrenShowInTheClientAndAreListedInTheWindowMenuUntilClosed) {
   TMdiDocumentForm* first = NewDocument(L"Document A");
   TMdiDocumentForm* second = NewDocument(L"Document B");
   EXPECT_EQ(GetParent(first->Handle()), parent.form->ClientHandle());
+  // Placed where their bounds say; poDefault lets the client window cascade.
+  EXPECT_EQ(first->Left(), 0);
+  auto* third = new TMdiDocumentForm(Application);
+  third->SetFormStyle(fsMDIChild);
+  third->SetPosition(poDefault);
+  third->SetBounds(0, 0, 200, 150);
+  third->Handle();
+  EXPECT_GT(third->Left(), 0);
+  third->Free();
   EXPECT_TRUE(IsWindowVisible(first->Handle()));
   EXPECT_TRUE(first->Visible());
   EXPECT_EQ(parent.form->MDIChildCount(), 2);

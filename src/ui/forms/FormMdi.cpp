@@ -157,6 +157,8 @@ void TForm::CreateMDIChildParams(TCreateParams& params) {
   params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
   if (visible_) params.Style |= WS_VISIBLE;
   if (!Enabled()) params.Style |= WS_DISABLED;
+  // The client window places each new child below and right of the last.
+  if (position_ == poDefault) params.X = params.Y = CW_USEDEFAULT;
   params.ExStyle = WS_EX_MDICHILD;
   params.WndParent = client;
   params.Menu = nullptr;
