@@ -106,16 +106,36 @@ TEST(MDIForm, AParentFormGetsAnMdiClientWindowThatFillsWhatAlignedControlsLeave)
   EXPECT_FALSE(plain->ClientHandle());
 }
 
-TEST(MDIForm, TheStyleCannotChangeOnceTheWindowExists) {
+TEST(MDIForm, ANewStyleTakesEffectOnTheWindowAsItIs) {
   MdiParent parent;
   HWND wnd = parent.form->Handle();
-  HWND client = parent.form->ClientHandle();
-  EXPECT_TRUE(test::ErrorOf([&] { parent.form->SetFormStyle(fsNormal); }));
-  EXPECT_EQ(parent.form->FormStyle(), fsMDIForm);
+  TMdiDocumentForm* child = NewDocument(L"Document A");
+  HWND childWnd = child->Handle();
+  // No longer a parent: the client window goes, with the children's windows.
+  parent.form->SetFormStyle(fsNormal);
   EXPECT_EQ(parent.form->Handle(), wnd);
-  EXPECT_EQ(parent.form->ClientHandle(), client);
-  // The same style again is no change.
-  EXPECT_FALSE(test::ErrorOf([&] { parent.form->SetFormStyle(fsMDIForm); }));
+  EXPECT_FALSE(parent.form->ClientHandle());
+  EXPECT_FALSE(IsWindow(childWnd));
+  EXPECT_FALSE(child->HandleAllocated());
+  EXPECT_EQ(GetMenu(wnd), parent.menu->Handle());
+  // A parent again: a new client window.
+  parent.form->SetFormStyle(fsMDIForm);
+  EXPECT_EQ(parent.form->Handle(), wnd);
+  ASSERT_TRUE(parent.form->ClientHandle());
+  EXPECT_EQ(GetParent(parent.form->ClientHandle()), wnd);
+  NewDocument(L"Document B");
+  EXPECT_EQ(parent.form->MDIChildCount(), 1);
+  EXPECT_TRUE(Lists(parent.window->Handle(), L"Document B"));
+  // Kept on top. (Wine 8 keeps WS_EX_TOPMOST after HWND_NOTOPMOST on this
+  // owned window, so the way back is not checked here.)
+  parent.form->SetFormStyle(fsStayOnTop);
+  EXPECT_TRUE(GetWindowLongPtrW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(parent.form->ClientHandle());
+  parent.form->SetFormStyle(fsNormal);
+  // A window cannot become a child.
+  EXPECT_TRUE(test::ErrorOf([&] { parent.form->SetFormStyle(fsMDIChild); }));
+  EXPECT_EQ(parent.form->FormStyle(), fsNormal);
+  EXPECT_EQ(parent.form->Handle(), wnd);
 }
 
 TEST(MDIForm, ChildrenShowInTheClientAndAreListedInTheWindowMenuUntilClosed) {

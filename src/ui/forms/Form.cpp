@@ -44,6 +44,7 @@ void TForm::CreateParams(TCreateParams& params) {
     break;
   }
   if (!Enabled()) params.Style |= WS_DISABLED;
+  if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
   if (clientWidth_ >= 0) {
     RECT rect{0, 0, clientWidth_, clientHeight_};
     AdjustWindowRectEx(&rect, params.Style, FALSE, params.ExStyle);

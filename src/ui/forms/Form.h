@@ -21,8 +21,7 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 //
 // FormStyle fsMDIForm makes an MDI parent: its window gets an MDI client
 // window that holds the fsMDIChild forms, and its WindowMenu lists them. The
-// style is fixed once the window exists (set it in the form description or
-// before the handle is first asked for).
+// window is never made again for a new style (see SetFormStyle).
 //
 // Forms are modeless. While one shows, the application's message loop gives
 // its keyboard messages to the platform's dialog navigation (IsDialogMessage):
@@ -53,9 +52,12 @@ public:
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* menu);
   TFormStyle FormStyle() const { return formStyle_; }
-  // Raises an error when the window exists already and the style differs:
-  // a new style would need a new window, and whatever subclassed the old one
-  // would be left behind. An MDI child is visible from the start.
+  // Takes effect on the window as it is, so that whatever subclassed it stays
+  // valid: an MDI parent's client window is made or destroyed (its children
+  // with it), a stay-on-top form moves in or out of the topmost band. Raises
+  // an error for a change to or from fsMDIChild once the window exists (a
+  // child needs a window of another kind). An MDI child is visible from the
+  // start.
   void SetFormStyle(TFormStyle style);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }

@@ -32,12 +32,34 @@ HWND MainClientHandle() {
 
 } // namespace
 
+// A change keeps the window (whatever subclassed it stays valid): an MDI
+// parent's client window is made or destroyed, a window kept on top is moved
+// in or out of the topmost band. Only an MDI child needs a window of another
+// kind, so a window cannot become one or stop being one.
 void TForm::SetFormStyle(TFormStyle style) {
   if (style == formStyle_) return;
-  if (HandleAllocated())
-    throw Exception(L"The form style of " + Name() + L" cannot change once its window exists");
+  if (HandleAllocated() && (style == fsMDIChild || formStyle_ == fsMDIChild))
+    throw Exception(L"The form " + Name() +
+                    L" cannot become or stop being an MDI child once its window exists");
+  const TFormStyle old = formStyle_;
   formStyle_ = style;
   if (style == fsMDIChild) visible_ = true;
+  if (!HandleAllocated()) return;
+  HWND wnd = Handle();
+  if (old == fsMDIForm && clientHandle_) {
+    // The children go with the client window; the bar stays the form's own.
+    HWND client = clientHandle_;
+    clientHandle_ = nullptr;
+    DestroyWindow(client);
+  }
+  if (style == fsMDIForm) {
+    CreateClientWindow();
+    AlignControls();
+  }
+  if (old == fsStayOnTop || style == fsStayOnTop)
+    SetWindowPos(wnd, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  MenuChanged();
 }
 
 void TForm::SetWindowMenu(TMenuItem* item) {
