@@ -1,6 +1,7 @@
 #include "app/ClassList.h"
 
 #include "dialogs/LinkLabel.h"
+#include "menus97/MainMenus97.h"
 #include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/controls/Button.h"
@@ -37,6 +38,7 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TImage>(L"TImage");
   RegisterComponentClass<TOpenDialog>(L"TOpenDialog");
   RegisterComponentClass<TPopupMenus97>(L"TPopupMenus97");
+  RegisterComponentClass<TMainMenus97>(L"TMainMenus97");
 }
 
 } // namespace trelvix

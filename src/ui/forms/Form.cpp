@@ -115,9 +115,8 @@ void TForm::WMClose(TMessage&) { Close(); }
 
 const TMessageMap& TForm::ClassMessages() {
   static const TMessageHandler handlers[] = {
-      Handler<&TForm::WMClose>(WM_CLOSE),
-      Handler<&TForm::WMSetFocus>(WM_SETFOCUS),
-      Handler<&TForm::DMGetDefId>(DM_GETDEFID),
+      Handler<&TForm::WMClose>(WM_CLOSE),           Handler<&TForm::WMCommand>(WM_COMMAND),
+      Handler<&TForm::WMSetFocus>(WM_SETFOCUS),     Handler<&TForm::DMGetDefId>(DM_GETDEFID),
       Handler<&TForm::WMNextDlgCtl>(WM_NEXTDLGCTL),
   };
   static const TMessageMap map{&TWinControl::ClassMessages(), handlers};

@@ -94,6 +94,8 @@ protected:
   void CreateWnd() override;
   void FocusChanged(TWinControl* focused) override;
   void WMClose(TMessage& message);
+  // A command of the main menu runs its item's OnClick.
+  void WMCommand(TMessage& message);
   void WMSetFocus(TMessage& message);
   void DMGetDefId(TMessage& message);
   void WMNextDlgCtl(TMessage& message);

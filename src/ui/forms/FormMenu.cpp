@@ -31,6 +31,15 @@ void TForm::MenuChanged() {
     DrawMenuBar(wnd);
 }
 
+void TForm::WMCommand(TMessage& message) {
+  const bool fromMenu = message.LParam == 0 && HIWORD(message.WParam) == 0;
+  if (fromMenu && menu_ && menu_->DispatchCommand(LOWORD(message.WParam))) {
+    message.Result = 0;
+    return;
+  }
+  TWinControl::WMCommand(message);
+}
+
 void TForm::MenuNotification(TComponent* component, TOperation operation) {
   if (operation != TOperation::opRemove) return;
   if (component == menu_) {
