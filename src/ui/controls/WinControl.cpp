@@ -110,9 +110,13 @@ void TWinControl::CreateWnd() {
   if (params.OwnClass) RegisterOwnClass(params, module);
   ownClass_ = params.OwnClass;
   creatingControl = ownClass_ ? this : nullptr;
-  HWND wnd = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), text_.c_str(),
-                             params.Style, params.X, params.Y, params.Width, params.Height,
-                             params.WndParent, params.Menu, module, nullptr);
+  HWND wnd = nullptr;
+  try {
+    wnd = CreateWindowHandle(params);
+  } catch (...) {
+    creatingControl = nullptr;
+    throw;
+  }
   creatingControl = nullptr;
   if (!wnd) throw Exception(FormatMessageText(L"Cannot create window of %s", ClassName()));
   if (!ownClass_) {
@@ -122,6 +126,12 @@ void TWinControl::CreateWnd() {
   }
   SetPropW(wnd, kControlProperty, this);
   UpdateBoundsFromWindow();
+}
+
+HWND TWinControl::CreateWindowHandle(const TCreateParams& params) {
+  return CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), text_.c_str(), params.Style,
+                         params.X, params.Y, params.Width, params.Height, params.WndParent,
+                         params.Menu, GetModuleHandleW(nullptr), nullptr);
 }
 
 void TWinControl::CreateHandle() {
@@ -311,6 +321,7 @@ void TWinControl::AlignControls() {
       }
     }
   }
+  AlignedClientArea(rect);
 }
 
 void TWinControl::PaintControls(HDC dc) {

@@ -106,11 +106,17 @@ protected:
   virtual void CreateParams(TCreateParams& params);
   // Makes the window alone.
   virtual void CreateWnd();
+  // The platform call that makes the window (CreateWindowExW); forms whose
+  // windows another window makes for them (MDI children) replace it.
+  virtual HWND CreateWindowHandle(const TCreateParams& params);
   // Makes the window, then the children's.
   virtual void CreateHandle();
   void DestroyHandle();
   // Places the children that have an alignment within the client area.
   virtual void AlignControls();
+  // What the aligned children leave of the client area, after each alignment
+  // (an MDI parent form puts its client window there).
+  virtual void AlignedClientArea(const RECT&) {}
   // Paints what the window itself shows (own window classes only).
   virtual void PaintWindow(HDC) {}
   // Paints the visible windowless children.

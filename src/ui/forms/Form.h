@@ -19,6 +19,11 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 // when its handle is first asked for; its window class bears the name of the
 // form's class ("TForm1"), so a running copy can be found by class and caption.
 //
+// FormStyle fsMDIForm makes an MDI parent: its window gets an MDI client
+// window that holds the fsMDIChild forms, and its WindowMenu lists them. The
+// style is fixed once the window exists (set it in the form description or
+// before the handle is first asked for).
+//
 // Forms are modeless. While one shows, the application's message loop gives
 // its keyboard messages to the platform's dialog navigation (IsDialogMessage):
 // Tab and Shift+Tab, the arrow keys in radio groups, access keys, Enter for
@@ -48,13 +53,25 @@ public:
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* menu);
   TFormStyle FormStyle() const { return formStyle_; }
-  void SetFormStyle(TFormStyle style) { formStyle_ = style; }
+  // Raises an error when the window exists already and the style differs:
+  // a new style would need a new window, and whatever subclassed the old one
+  // would be left behind. An MDI child is visible from the start.
+  void SetFormStyle(TFormStyle style);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
+  // The drop-down of the main menu where an MDI parent lists its children.
   TMenuItem* WindowMenu() const { return windowMenu_; }
-  void SetWindowMenu(TMenuItem* item) { windowMenu_ = item; }
+  void SetWindowMenu(TMenuItem* item);
+  // The MDI client window of an MDI parent form whose window exists, else none.
+  HWND ClientHandle() const { return clientHandle_; }
+  // The active MDI child of an MDI parent form, if any.
+  TForm* ActiveMDIChild() const;
+  int MDIChildCount() const;
+  // Frees the form once the messages now in the queue are handled: the way a
+  // form goes from inside its own handlers. Closing an MDI child releases it.
+  void Release();
   int PixelsPerInch = 96;
   int TextHeight = 13;
 
@@ -63,8 +80,8 @@ public:
   bool Showing() const override { return Visible(); }
   void Show();
   void Hide() { SetVisible(false); }
-  // Hides a form that is not the main form; closing the main form ends the
-  // application.
+  // Hides a form that is not the main form (an MDI child is released);
+  // closing the main form ends the application.
   void Close();
   // Brings a shown form to the foreground with the focus on its active control.
   void SetFocus() override;
@@ -89,25 +106,35 @@ public:
   // The main menu rebuilt its platform menu: attach the new one.
   void MenuChanged();
 
+  void DefaultHandler(TMessage& message) override;
+
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  HWND CreateWindowHandle(const TCreateParams& params) override;
+  void AlignedClientArea(const RECT& area) override;
+  void WMCommand(TMessage& message);
+  void WMNCDestroy(TMessage& message);
   void FocusChanged(TWinControl* focused) override;
   void WMClose(TMessage& message);
-  // A command of the main menu runs its item's OnClick.
-  void WMCommand(TMessage& message);
   void WMSetFocus(TMessage& message);
   void DMGetDefId(TMessage& message);
   void WMNextDlgCtl(TMessage& message);
 
 private:
   void MenuNotification(TComponent* component, TOperation operation);
+  void CreateClientWindow();
+  void CreateMDIChildParams(TCreateParams& params);
+  // Gives the MDI client the frame's menu bar and the window menu (again:
+  // a rebuilt window menu has lost the list of children).
+  void UpdateWindowMenu(HMENU bar);
 
   int clientWidth_ = -1, clientHeight_ = -1;
   TIcon icon_;
   TMainMenu* menu_ = nullptr;
   TPopupMenu* popupMenu_ = nullptr;
   TMenuItem* windowMenu_ = nullptr;
+  HWND clientHandle_ = nullptr; // a child window of the form's: goes with it
   TFormStyle formStyle_ = fsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;

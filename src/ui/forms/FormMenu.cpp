@@ -25,19 +25,12 @@ void TForm::MenuChanged() {
   if (!HandleAllocated()) return;
   HWND wnd = Handle();
   HMENU bar = menu_ && menu_->Items()->Count() > 0 ? menu_->Handle() : nullptr;
-  if (::GetMenu(wnd) != bar)
+  if (clientHandle_)
+    UpdateWindowMenu(bar);
+  else if (::GetMenu(wnd) != bar)
     ::SetMenu(wnd, bar);
   else if (bar)
     DrawMenuBar(wnd);
-}
-
-void TForm::WMCommand(TMessage& message) {
-  const bool fromMenu = message.LParam == 0 && HIWORD(message.WParam) == 0;
-  if (fromMenu && menu_ && menu_->DispatchCommand(LOWORD(message.WParam))) {
-    message.Result = 0;
-    return;
-  }
-  TWinControl::WMCommand(message);
 }
 
 void TForm::MenuNotification(TComponent* component, TOperation operation) {
@@ -47,6 +40,9 @@ void TForm::MenuNotification(TComponent* component, TOperation operation) {
     if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
   }
   if (component == popupMenu_) popupMenu_ = nullptr;
+  // The client window keeps the menu's handle until it is given another one;
+  // the window menu normally goes only with the form.
+  if (component == windowMenu_) windowMenu_ = nullptr;
 }
 
 } // namespace trelvix
