@@ -71,8 +71,11 @@ public:
   bool Focused() const;
   virtual void SetFocus();
 
-  // The topmost visible windowless child at a point of the client area.
+  // The topmost visible and enabled windowless child at a point of the
+  // client area.
   TControl* ControlAtPos(POINT point) const;
+  // The windowless child the mouse is over (it had CM_MOUSEENTER last).
+  TControl* MouseControl() const { return mouseControl_; }
   // The windowless child that holds the mouse while a button is down.
   TControl* CaptureControl() const { return captureControl_; }
   void SetCaptureControl(TControl* control);
@@ -134,10 +137,16 @@ protected:
   void WMCaptureChanged(TMessage& message);
   void WMDestroy(TMessage& message);
   void WMNCDestroy(TMessage& message);
+  void WMMouseLeave(TMessage& message);
+  void WMSysChar(TMessage& message);
+  // Offers a typed character to every child until one takes it.
+  void CMDialogChar(TMessage& message);
 
 private:
   friend LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM) noexcept;
   bool ForwardMouseMessage(TMessage& message);
+  // Tells the windowless children the mouse left and entered.
+  void UpdateMouseControl(TControl* control);
   // The bounds as the window has them now.
   void UpdateBoundsFromWindow();
   void UpdateWindowOrder();
@@ -151,6 +160,7 @@ private:
   std::vector<TControl*> controls_; // every child, the last one on top
   std::vector<TWinControl*> tabList_;
   TControl* captureControl_ = nullptr;
+  TControl* mouseControl_ = nullptr;
 };
 
 } // namespace trelvix

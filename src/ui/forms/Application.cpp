@@ -157,6 +157,13 @@ void TApplication::HandleException(const std::exception& error) {
   MessageBoxW(handle_, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
+void TApplication::SetMainForm(TForm* form) {
+  if (form == mainForm_) return;
+  if (mainForm_ && mainForm_->Owner() != this) RemoveFreeNotification(mainForm_);
+  mainForm_ = form;
+  if (form && form->Owner() != this) FreeNotification(form);
+}
+
 void TApplication::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove) return;

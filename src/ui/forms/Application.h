@@ -36,6 +36,9 @@ public:
     reference->ReadForm();
   }
   TForm* MainForm() const { return mainForm_; }
+  // Makes form the main form (a host that creates its forms itself); the
+  // application forgets it when it is freed.
+  void SetMainForm(TForm* form);
 
   bool ShowMainForm = true;
 
