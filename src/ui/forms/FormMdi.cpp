@@ -156,6 +156,12 @@ void TForm::WMCommand(TMessage& message) {
   TWinControl::WMCommand(message);
 }
 
+TWinControl* TForm::DialogCharSuccessor() {
+  if (formStyle_ != fsMDIChild || !Application) return nullptr;
+  TForm* parent = Application->MainForm();
+  return parent != this ? parent : nullptr;
+}
+
 void TForm::WMNCDestroy(TMessage& message) {
   clientHandle_ = nullptr; // went with the form's window
   TWinControl::WMNCDestroy(message);
