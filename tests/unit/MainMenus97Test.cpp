@@ -52,6 +52,12 @@ TEST_F(MainMenus97, BarItemsAreFlatRaisedWhenSelectedAndSunkenWhileTheirMenuIsOp
     EXPECT_EQ(picture.At(0, 0), c.TopLeft);
     EXPECT_EQ(picture.At(59, 19), c.BottomRight);
     const int textPixels = picture.Count(RECT{0, 0, 60, 20}, text);
+    if (c.Pressed) {
+      // The selection back on the bar by keyboard: raised again.
+      SendMessageW(form_->Handle(), WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
+                   reinterpret_cast<LPARAM>(menu_->Handle()));
+      EXPECT_FALSE(styling_->BarPressed());
+    }
     if (c.FirstTextColumn < 0) {
       EXPECT_EQ(picture.Count(RECT{0, 0, 60, 20}, kGround), 60 * 20);
       continue;

@@ -156,9 +156,11 @@ void TForm::WMCommand(TMessage& message) {
   TWinControl::WMCommand(message);
 }
 
+// The form whose client window holds this child.
 TWinControl* TForm::DialogCharSuccessor() {
-  if (formStyle_ != fsMDIChild || !Application) return nullptr;
-  TForm* parent = Application->MainForm();
+  if (formStyle_ != fsMDIChild || !HandleAllocated()) return nullptr;
+  HWND client = GetParent(Handle());
+  TWinControl* parent = client ? FromHandle(GetParent(client)) : nullptr;
   return parent != this ? parent : nullptr;
 }
 
