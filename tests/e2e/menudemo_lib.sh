@@ -2,34 +2,60 @@
 # get menudemo.exe where the others get trelvix.exe).
 #
 # The demo's MDI parent form (class TMenuDemoForm) shows each command it runs
-# in its caption: "Menu demo - Open". Its menu bar is either the platform's or
-# a bar of menu speed buttons that stands in for it; the tests find the menus'
-# places from the drop-downs themselves, so they hold for both.
+# in its caption: "Menu demo - Open". Its menu bar is hidden; a bar of menu
+# speed buttons (class TCustomMenuBar97) stands in for it, one button per
+# drop-down, 6 pixels per character of the caption: "&File" 0-30, "&Edit"
+# 30-60, "&Window" 60-102, "&Help" 102-132.
+#
+# Under Wine's desktop without a window manager, keys reach a drop-down of a
+# button (TrackPopupMenu) only while the pointer is over it, and now and then
+# a key typed to a freshly opened drop-down is lost (seen with Escape: the
+# first press left the first drop-down open, a second one a second later
+# closed it; later drop-downs closed at the first press). Keys for a
+# drop-down are therefore typed with the pointer on it, and again when
+# nothing came of them (demo_menu_key); keys for the form follow a click on
+# its caption.
 
 DEMO_CLASS=TMenuDemoForm
+BUTTON_FILE=0
+BUTTON_EDIT=30
+BUTTON_WINDOW=60
+BUTTON_HELP=102
 
 demo_caption() { e2e_window_field "$DEMO_CLASS" '*' 3; }
 demo_caption_is() { [ "$(demo_caption)" = "$1" ]; }
 demo_shown() { e2e_window_visible "$DEMO_CLASS" '*'; }
 
-# demo_start: starts menudemo.exe, waits for its form and its first document,
-# and sets DEMO_LEFT DEMO_TOP DEMO_RIGHT DEMO_BOTTOM.
+# demo_start: starts menudemo.exe, waits for its form, its bar and its first
+# document, and sets DEMO_LEFT DEMO_TOP DEMO_RIGHT DEMO_BOTTOM and BAR_LEFT
+# BAR_TOP BAR_RIGHT BAR_BOTTOM (screen coordinates).
 demo_start() {
   e2e_start_trelvix
   e2e_wait 30 "the demo's form" demo_shown
   e2e_wait 15 "the first document" demo_document_count_is 1
   IFS=, read -r DEMO_LEFT DEMO_TOP DEMO_RIGHT DEMO_BOTTOM <<<"$(e2e_window_field "$DEMO_CLASS" '*' 5)"
+  local bar
+  bar=$(e2e_wininfo children "$DEMO_CLASS" '*' | awk -F'\t' '$2 == "TCustomMenuBar97" && $4 == 1 { print $5; exit }')
+  [ -n "$bar" ] || e2e_fail "the demo shows no menu bar of speed buttons"
+  IFS=, read -r BAR_LEFT BAR_TOP BAR_RIGHT BAR_BOTTOM <<<"$bar"
 }
+
+# demo_button_point OFFSET: "x y" inside the button that starts OFFSET pixels
+# from the bar's left edge.
+demo_button_point() { echo "$((BAR_LEFT + $1 + 10)) $(((BAR_TOP + BAR_BOTTOM) / 2))"; }
 
 # The documents' edit boxes, one text per line.
 demo_edit_texts() { e2e_wininfo text "$DEMO_CLASS" '*' Edit | tr -d '\r'; }
-demo_document_count_is() { [ "$(e2e_wininfo children "$DEMO_CLASS" '*' | awk -F'\t' '$2 == "TDocumentForm"' | wc -l)" = "$1" ]; }
+demo_documents() { e2e_wininfo children "$DEMO_CLASS" '*' | awk -F'\t' '$2 == "TDocumentForm"'; }
+demo_document_count_is() { [ "$(demo_documents | wc -l)" = "$1" ]; }
+# The document on top (the platform lists the client's children top first).
+demo_top_document() { demo_documents | head -n 1 | cut -f 3; }
+demo_top_document_is() { [ "$(demo_top_document)" = "$1" ]; }
 
-# demo_activate: a click on the form's caption makes it the active window, so
-# that typed keys reach it and its menus (under Wine they go where X's focus
-# is, which may be the desktop window).
+# demo_activate: a click on the form's caption makes it the active window.
 demo_activate() {
   click_at $(((DEMO_LEFT + DEMO_RIGHT) / 2)) $((DEMO_TOP + 8))
+  sleep 0.3
 }
 
 # The visible drop-down menu: "left top right bottom", empty when none shows.
@@ -48,9 +74,28 @@ demo_wait_menu() {
   read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(demo_menu_rect)
 }
 
-# demo_keyboard_menu DESCRIPTION KEY...: the menu key alone, then the keys
-# (Right, Down, ...); waits for the drop-down and sets MENU_LEFT MENU_TOP
-# MENU_RIGHT MENU_BOTTOM.
+# demo_point_at_menu: the pointer onto the open drop-down's last row.
+demo_point_at_menu() {
+  xdotool mousemove $(((MENU_LEFT + MENU_RIGHT) / 2)) $((MENU_BOTTOM - 6))
+  sleep 0.3
+}
+
+# demo_menu_key KEY DESCRIPTION COMMAND...: types KEY to the open drop-down
+# until COMMAND holds (at most three times, two seconds apart).
+demo_menu_key() {
+  local key=$1 description=$2 try
+  shift 2
+  demo_point_at_menu
+  for try in 1 2 3; do
+    xdotool key "$key"
+    if wait_until 2 "$description" "$@"; then return 0; fi
+    [ "$try" = 3 ] || log "typing $key again: it had no effect"
+  done
+  e2e_fail "timed out waiting for: $description"
+}
+
+# demo_keyboard_menu DESCRIPTION KEY...: the menu key alone (the bar's
+# keyboard mode), then the keys (Right, Down, ...); waits for the drop-down.
 demo_keyboard_menu() {
   local description=$1 key
   shift
@@ -62,13 +107,13 @@ demo_keyboard_menu() {
   demo_wait_menu "$description"
 }
 
-# demo_leave_keyboard_menu: Escape closes the drop-down, which leaves the bar
-# in its keyboard mode (a highlighted place, on either kind of bar); the menu
-# key alone then ends that mode.
-demo_leave_keyboard_menu() {
-  xdotool key Escape
-  e2e_wait 15 "the drop-down to close after Escape" demo_menu_closed
-  sleep 0.3
+# demo_leave_keyboard_mode: the bar stays in its keyboard mode after its
+# drop-down closed; the menu key alone, typed to the form, ends it.
+demo_leave_keyboard_mode() {
+  demo_activate
   xdotool key alt
   sleep 0.3
 }
+
+# demo_escape_menu: Escape closes the open drop-down.
+demo_escape_menu() { demo_menu_key Escape "the drop-down to close after Escape" demo_menu_closed; }

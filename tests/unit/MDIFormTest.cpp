@@ -209,3 +209,25 @@ TEST(MDIForm, AChildWithoutAParentFormIsRefused) {
   EXPECT_TRUE(test::ErrorOf([&] { child->Handle(); }));
   EXPECT_FALSE(child->HandleAllocated());
 }
+
+// As when a component subclasses the form's window while the description is
+// read: the window and its client window exist before the menus are set.
+TEST(MDIForm, AWindowMenuSetAfterTheWindowExistsListsTheChildren) {
+  TComponentPtr<TMdiParentForm> form(new TMdiParentForm(Application));
+  form->SetFormStyle(fsMDIForm);
+  form->SetBounds(10, 10, 500, 400);
+  form->Handle();
+  auto* menu = new TMainMenu(form.get());
+  auto* window = new TMenuItem(form.get());
+  auto* cascade = new TMenuItem(form.get());
+  window->SetCaption(L"&Window");
+  cascade->SetCaption(L"&Cascade");
+  window->Add(cascade);
+  menu->Items()->Add(window);
+  form->SetMenu(menu);
+  form->SetWindowMenu(window);
+  form->Show();
+  NewDocument(L"Document A");
+  EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+  EXPECT_TRUE(Lists(window->Handle(), L"Document A"));
+}

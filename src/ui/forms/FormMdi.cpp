@@ -84,12 +84,17 @@ void TForm::CreateClientWindow() {
   if (!clientHandle_) throw Exception(L"Cannot create the MDI client window of " + Name());
 }
 
+// The window menu and the bar go in separate requests: the client window
+// ignores the whole request when the bar is the one it has already.
 void TForm::UpdateWindowMenu(HMENU bar) {
   HMENU windowMenu = windowMenu_ && menu_ ? windowMenu_->Handle() : nullptr;
+  if (windowMenu)
+    SendMessageW(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
   // Without a bar, WM_MDISETMENU would keep the frame's menu as it is.
-  if (!bar) ::SetMenu(Handle(), nullptr);
-  SendMessageW(clientHandle_, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar),
-               reinterpret_cast<LPARAM>(windowMenu));
+  if (bar)
+    SendMessageW(clientHandle_, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar), 0);
+  else
+    ::SetMenu(Handle(), nullptr);
   SendMessageW(clientHandle_, WM_MDIREFRESHMENU, 0, 0);
   DrawMenuBar(Handle());
 }
