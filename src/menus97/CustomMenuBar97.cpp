@@ -36,10 +36,14 @@ void TCustomMenuBar97::Notify(int index, UINT notification) {
 
 void TCustomMenuBar97::WndProc(TMessage& message) {
   switch (message.Msg) {
-  case WM_GETDLGCODE:
+  case WM_GETDLGCODE: {
     if (!menuMode_) break;
-    message.Result = DLGC_WANTARROWS;
+    // Enter too, which the dialog navigation would otherwise keep for itself.
+    const auto* msg = reinterpret_cast<const MSG*>(message.LParam);
+    const bool enter = msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
+    message.Result = DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
     return;
+  }
   case WM_KEYDOWN:
     if (!menuMode_) break;
     switch (message.WParam) {
@@ -53,6 +57,7 @@ void TCustomMenuBar97::WndProc(TMessage& message) {
       message.Result = 0;
       return;
     case VK_DOWN:
+    case VK_RETURN:
       if (selectedIndex_ >= 0 && selectedIndex_ < ControlCount())
         if (auto* button = dynamic_cast<TMenuSpeedButton*>(Controls(selectedIndex_)))
           button->MouseDown(mbLeft, 0, 0, 0);

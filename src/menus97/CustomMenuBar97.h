@@ -10,7 +10,7 @@ namespace trelvix {
 // Keyboard menu mode: the menu key pressed alone (WM_SYSCOMMAND SC_KEYMENU
 // without a character) enters and leaves it. In it the bar has the focus and
 // one button looks raised; Left and Right move that highlight, going round at
-// both ends, and Down drops the highlighted button's menu.
+// both ends, and Down or Enter drops the highlighted button's menu.
 class TCustomMenuBar97 : public TCustomPanel {
 public:
   explicit TCustomMenuBar97(TComponent* owner);

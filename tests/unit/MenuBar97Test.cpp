@@ -165,6 +165,18 @@ TEST_F(MenuBar97, DownDropsTheHighlightedButtonsMenuRightBelowIt) {
   EXPECT_TRUE(bar_->MenuMode());
   EXPECT_TRUE(Button(1)->MouseInControl());
   EXPECT_FALSE(Button(1)->MenuDown());
+  // Enter drops it too; the bar asks the dialog navigation for it.
+  MSG enter{bar_->Handle(), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_EQ(bar_->Perform(WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)),
+            DLGC_WANTARROWS | DLGC_WANTMESSAGE);
+  dropped = nullptr;
+  form_->LastDropDown = nullptr;
+  steps.Then([&] {
+    dropped = form_->LastDropDown;
+    EndMenu();
+  });
+  bar_->Perform(WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(dropped, menu_->Items()->Items(1)->Handle());
 }
 
 TEST_F(MenuBar97, InAMenuLoopLeftAndRightOpenTheNeighboursMenuGoingRound) {
