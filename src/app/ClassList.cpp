@@ -1,6 +1,8 @@
 #include "app/ClassList.h"
 
 #include "dialogs/LinkLabel.h"
+#include "menus97/CustomMenuBar97.h"
+#include "menus97/MainMenus97.h"
 #include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/controls/Button.h"
@@ -10,7 +12,9 @@
 #include "ui/controls/Label.h"
 #include "ui/controls/OpenDialog.h"
 #include "ui/controls/PageControl.h"
+#include "ui/controls/Panel.h"
 #include "ui/controls/RadioButton.h"
+#include "ui/controls/SpeedButton.h"
 #include "ui/controls/TabSheet.h"
 #include "ui/forms/FormReader.h"
 #include "ui/graphics/ImageList.h"
@@ -37,6 +41,10 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TImage>(L"TImage");
   RegisterComponentClass<TOpenDialog>(L"TOpenDialog");
   RegisterComponentClass<TPopupMenus97>(L"TPopupMenus97");
+  RegisterComponentClass<TMainMenus97>(L"TMainMenus97");
+  RegisterComponentClass<TPanel>(L"TPanel");
+  RegisterComponentClass<TSpeedButton>(L"TSpeedButton");
+  RegisterComponentClass<TCustomMenuBar97>(L"TCustomMenuBar97");
 }
 
 } // namespace trelvix

@@ -165,6 +165,9 @@ protected:
   // The menu loop ended: what was kept for its menu windows goes.
   void MenuLoopEnded();
   void SetBannerRect(const RECT& rect) { bannerRect_ = rect; }
+  // Writes text into rect in the canvas's font: default items bold, disabled
+  // ones embossed, the shortcut text right-aligned.
+  void DrawItemText(TMenuItem* item, RECT& rect, const std::wstring& text);
 
 private:
   // Text widths of the children of one parent, as CalcItemWidth needs them.
@@ -199,7 +202,6 @@ private:
   RECT ImageCellRect(TMenuItem* item, const RECT& rect, int imageWidth);
   void DrawCellFrame(const RECT& cell, bool raised);
   void DrawDisabledImage(const RECT& rect, int index);
-  void DrawItemText(TMenuItem* item, RECT& rect, const std::wstring& text);
   void DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& rect);
   POINT ItemAreaOrigin(TMenuItem* item, const RECT& itemRect);
   TBitmap& BannerBitmap(int width, int height);

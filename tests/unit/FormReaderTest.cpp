@@ -261,3 +261,47 @@ TEST_F(ReaderTest, TheMainFormDescriptionIsEmbeddedAndReadable) {
   last = last.substr(last.find_last_of('\n') + 1);
   EXPECT_EQ(last, "end");
 }
+
+TEST_F(ReaderTest, MenuItemsSitInTheMenuOrItemTheyAreWrittenIn) {
+  const char* text = R"(object F: TTestForm
+  FormStyle = fsMDIForm
+  Menu = Main1
+  WindowMenu = Window1
+  object Main1: TMainMenu
+    object File1: TMenuItem
+      Caption = '&File'
+      object New1: TMenuItem
+        Caption = '&New'
+      end
+      object Exit1: TMenuItem
+        Caption = 'E&xit'
+      end
+    end
+    object Window1: TMenuItem
+      Caption = '&Window'
+    end
+  end
+  object Popup1: TPopupMenu
+    object Only1: TMenuItem
+      Caption = 'Only'
+    end
+  end
+end
+)";
+  TFormReader(*form, L"TTestForm").Read(text);
+  auto* main = dynamic_cast<TMainMenu*>(form->FindComponent(L"Main1"));
+  auto* popup = dynamic_cast<TPopupMenu*>(form->FindComponent(L"Popup1"));
+  ASSERT_TRUE(main && popup);
+  ASSERT_EQ(main->Items()->Count(), 2);
+  TMenuItem* file = main->Items()->Items(0);
+  EXPECT_EQ(file->Name(), L"File1");
+  ASSERT_EQ(file->Count(), 2);
+  EXPECT_EQ(file->Items(0)->Caption(), L"&New");
+  EXPECT_EQ(file->Items(1)->Caption(), L"E&xit");
+  EXPECT_EQ(main->Items()->Items(1), form->WindowMenu());
+  ASSERT_EQ(popup->Items()->Count(), 1);
+  EXPECT_EQ(popup->Items()->Items(0)->Caption(), L"Only");
+  // The items stay the form's components.
+  EXPECT_EQ(file->Owner(), form.get());
+  EXPECT_EQ(form->FormStyle(), fsMDIForm);
+}

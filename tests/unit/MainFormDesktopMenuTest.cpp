@@ -4,9 +4,11 @@
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
 #include "dialogs/OptionsForm.h"
+#include "menus97/MainMenus97.h"
 #include "tray/Tray.h"
 #include "ui/forms/FormReader.h"
 #include "ui/graphics/ImageList.h"
+#include "ui/menus/MainMenu.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
 
@@ -225,7 +227,15 @@ TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {
     std::vector<std::wstring> names;
     for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"PopupMenu1", L"kxTray1", L"ImageList1",
-                                                L"PopupMenus971", L"MainMenu1"}));
+                                                L"PopupMenus971", L"MainMenu1", L"MainMenus971"}));
+    auto* mainStyling = dynamic_cast<TMainMenus97*>(form->FindComponent(L"MainMenus971"));
+    ASSERT_NE(mainStyling, nullptr);
+    EXPECT_EQ(static_cast<TComponent*>(mainStyling->MainMenu()), form->FindComponent(L"MainMenu1"));
+    EXPECT_FALSE(mainStyling->Banner());
+    EXPECT_FALSE(mainStyling->HideMenuBar());
+    EXPECT_EQ(mainStyling->ToolBar(), nullptr);
+    EXPECT_EQ(mainStyling->BannerColor(), clBlack);
+    EXPECT_EQ(static_cast<TComponent*>(mainStyling->Images()), form->FindComponent(L"ImageList1"));
     auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
     auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
     ASSERT_NE(images, nullptr);

@@ -294,3 +294,48 @@ TEST_F(Menu, ABulkUpdateRebuildsAHandedOutMenuOnceAtItsEnd) {
   EXPECT_EQ(ReadItem(handle, 0).Text, L"One");
   EXPECT_EQ(ReadItem(handle, 2).Text, L"Three");
 }
+
+TEST_F(Menu, AShortcutKeyWithItsModifiersHeldRunsItsEnabledItem) {
+  auto* menu = new TMainMenu(owner_.get());
+  TMenuItem* file = NewItem(owner_.get(), L"&File");
+  TMenuItem* open = NewItem(owner_.get(), L"&Open");
+  TMenuItem* print = NewItem(owner_.get(), L"&Print");
+  menu->Items()->Add(file);
+  file->Add(open);
+  file->Add(print);
+  open->SetShortCut(scCtrl | 'O');
+  print->SetShortCut(scCtrl | 'P');
+  print->SetEnabled(false);
+  std::vector<std::wstring> clicked;
+  for (TMenuItem* item : {open, print})
+    item->OnClick = [&clicked, item](TObject*) { clicked.push_back(item->Caption()); };
+
+  // The modifier keys as the thread's keyboard state has them.
+  auto pressKeys = [](std::initializer_list<int> keys) {
+    BYTE state[256] = {};
+    for (int key : keys) state[key] = 0x80;
+    SetKeyboardState(state);
+  };
+  struct Case {
+    std::initializer_list<int> held;
+    WORD key;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{VK_CONTROL}, 'O', true},            // Ctrl+O
+      {{}, 'O', false},                     // O alone
+      {{VK_CONTROL, VK_SHIFT}, 'O', false}, // Ctrl+Shift+O is another key
+      {{VK_CONTROL}, 'P', false},           // a disabled item takes no key
+      {{VK_CONTROL}, 'Q', false},           // no item has it
+  };
+  for (const Case& c : cases) {
+    pressKeys(c.held);
+    EXPECT_EQ(menu->IsShortCut(c.key), c.taken) << char(c.key);
+  }
+  pressKeys({});
+  EXPECT_EQ(clicked, std::vector<std::wstring>{L"&Open"});
+  file->SetEnabled(false); // nor does an item in a disabled drop-down
+  pressKeys({VK_CONTROL});
+  EXPECT_FALSE(menu->IsShortCut('O'));
+  pressKeys({});
+}

@@ -14,6 +14,11 @@ class TWinControl;
 // side, or filling what the others leave.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// The mouse button of a press or release, and the keys and buttons held
+// down with it (the MK_ flags of the mouse message).
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TShiftState = unsigned;
+
 // An index into the screen's cursor table: crDefault is the platform's arrow;
 // positive numbers are the program's own cursors.
 using TCursor = int;
@@ -62,6 +67,9 @@ public:
   void SetColor(TColor color);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  // A value of the host's, pointer-sized so that it can hold a handle.
+  INT_PTR Tag() const { return tag_; }
+  void SetTag(INT_PTR tag) { tag_ = tag; }
   const std::wstring& Hint() const { return hint_; }
   void SetHint(const std::wstring& hint) { hint_ = hint; }
   bool ShowHint() const { return showHint_; }
@@ -113,6 +121,7 @@ private:
   TColor color_ = clBtnFace;
   TCursor cursor_ = crDefault;
   std::wstring hint_;
+  INT_PTR tag_ = 0;
   bool showHint_ = false;
   bool enabled_ = true;
 };

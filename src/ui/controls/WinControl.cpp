@@ -110,9 +110,13 @@ void TWinControl::CreateWnd() {
   if (params.OwnClass) RegisterOwnClass(params, module);
   ownClass_ = params.OwnClass;
   creatingControl = ownClass_ ? this : nullptr;
-  HWND wnd = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), text_.c_str(),
-                             params.Style, params.X, params.Y, params.Width, params.Height,
-                             params.WndParent, params.Menu, module, nullptr);
+  HWND wnd = nullptr;
+  try {
+    wnd = CreateWindowHandle(params);
+  } catch (...) {
+    creatingControl = nullptr;
+    throw;
+  }
   creatingControl = nullptr;
   if (!wnd) throw Exception(FormatMessageText(L"Cannot create window of %s", ClassName()));
   if (!ownClass_) {
@@ -122,6 +126,12 @@ void TWinControl::CreateWnd() {
   }
   SetPropW(wnd, kControlProperty, this);
   UpdateBoundsFromWindow();
+}
+
+HWND TWinControl::CreateWindowHandle(const TCreateParams& params) {
+  return CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), text_.c_str(), params.Style,
+                         params.X, params.Y, params.Width, params.Height, params.WndParent,
+                         params.Menu, GetModuleHandleW(nullptr), nullptr);
 }
 
 void TWinControl::CreateHandle() {
@@ -154,6 +164,7 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
   if (captureControl_ == control) SetCaptureControl(nullptr);
+  if (mouseControl_ == control) mouseControl_ = nullptr;
   std::erase(controls_, control);
   std::erase_if(tabList_, [control](TWinControl* child) { return child == control; });
   // A control being destroyed has given up its window already.
@@ -310,6 +321,7 @@ void TWinControl::AlignControls() {
       }
     }
   }
+  AlignedClientArea(rect);
 }
 
 void TWinControl::PaintControls(HDC dc) {
@@ -340,7 +352,50 @@ bool TWinControl::ForwardMouseMessage(TMessage& message) {
   return true;
 }
 
+void TWinControl::UpdateMouseControl(TControl* control) {
+  if (control == mouseControl_) return;
+  TControl* left = mouseControl_;
+  mouseControl_ = control;
+  if (left) left->Perform(CM_MOUSELEAVE);
+  if (control && mouseControl_ == control) {
+    // The window tells when the mouse leaves it, so the last child hears too.
+    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, handle_, 0};
+    if (handle_) TrackMouseEvent(&track);
+    control->Perform(CM_MOUSEENTER);
+  }
+}
+
+void TWinControl::WMMouseLeave(TMessage& message) {
+  UpdateMouseControl(nullptr);
+  DefaultHandler(message);
+}
+
+void TWinControl::WMSysChar(TMessage& message) {
+  TWinControl* root = this;
+  while (root->Parent()) root = root->Parent();
+  for (TWinControl* target = root; target; target = target->DialogCharSuccessor())
+    if (target->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0) {
+      message.Result = 0;
+      return;
+    }
+  DefaultHandler(message);
+}
+
+void TWinControl::CMDialogChar(TMessage& message) {
+  // A copy: a control that takes the character may change the list.
+  const std::vector<TControl*> children = controls_;
+  for (TControl* child : children) {
+    if (child->Perform(message.Msg, message.WParam, message.LParam) != 0) {
+      message.Result = 1;
+      return;
+    }
+  }
+}
+
 void TWinControl::WndProc(TMessage& message) {
+  if (message.Msg == WM_MOUSEMOVE)
+    UpdateMouseControl(
+        ControlAtPos(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}));
   if (IsMouseMessage(message.Msg) && ForwardMouseMessage(message)) return;
   Dispatch(message);
 }
@@ -453,6 +508,7 @@ void TWinControl::WMNCDestroy(TMessage& message) {
   DefaultHandler(message);
   handle_ = nullptr;
   captureControl_ = nullptr;
+  mouseControl_ = nullptr;
 }
 
 const TMessageMap& TWinControl::ClassMessages() {
@@ -467,6 +523,9 @@ const TMessageMap& TWinControl::ClassMessages() {
       Handler<&TWinControl::WMCaptureChanged>(WM_CAPTURECHANGED),
       Handler<&TWinControl::WMDestroy>(WM_DESTROY),
       Handler<&TWinControl::WMNCDestroy>(WM_NCDESTROY),
+      Handler<&TWinControl::WMMouseLeave>(WM_MOUSELEAVE),
+      Handler<&TWinControl::WMSysChar>(WM_SYSCHAR),
+      Handler<&TWinControl::CMDialogChar>(CM_DIALOGCHAR),
   };
   static const TMessageMap map{&TControl::ClassMessages(), handlers};
   return map;

@@ -71,8 +71,11 @@ public:
   bool Focused() const;
   virtual void SetFocus();
 
-  // The topmost visible windowless child at a point of the client area.
+  // The topmost visible and enabled windowless child at a point of the
+  // client area.
   TControl* ControlAtPos(POINT point) const;
+  // The windowless child the mouse is over (it had CM_MOUSEENTER last).
+  TControl* MouseControl() const { return mouseControl_; }
   // The windowless child that holds the mouse while a button is down.
   TControl* CaptureControl() const { return captureControl_; }
   void SetCaptureControl(TControl* control);
@@ -103,11 +106,17 @@ protected:
   virtual void CreateParams(TCreateParams& params);
   // Makes the window alone.
   virtual void CreateWnd();
+  // The platform call that makes the window (CreateWindowExW); forms whose
+  // windows another window makes for them (MDI children) replace it.
+  virtual HWND CreateWindowHandle(const TCreateParams& params);
   // Makes the window, then the children's.
   virtual void CreateHandle();
   void DestroyHandle();
   // Places the children that have an alignment within the client area.
   virtual void AlignControls();
+  // What the aligned children leave of the client area, after each alignment
+  // (an MDI parent form puts its client window there).
+  virtual void AlignedClientArea(const RECT&) {}
   // Paints what the window itself shows (own window classes only).
   virtual void PaintWindow(HDC) {}
   // Paints the visible windowless children.
@@ -128,10 +137,19 @@ protected:
   void WMCaptureChanged(TMessage& message);
   void WMDestroy(TMessage& message);
   void WMNCDestroy(TMessage& message);
+  void WMMouseLeave(TMessage& message);
+  void WMSysChar(TMessage& message);
+  // Offers a typed character to every child until one takes it.
+  void CMDialogChar(TMessage& message);
+  // Where a character typed with Alt goes when no control of this top-level
+  // control takes it (an MDI child's parent form), or none.
+  virtual TWinControl* DialogCharSuccessor() { return nullptr; }
 
 private:
   friend LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM) noexcept;
   bool ForwardMouseMessage(TMessage& message);
+  // Tells the windowless children the mouse left and entered.
+  void UpdateMouseControl(TControl* control);
   // The bounds as the window has them now.
   void UpdateBoundsFromWindow();
   void UpdateWindowOrder();
@@ -145,6 +163,7 @@ private:
   std::vector<TControl*> controls_; // every child, the last one on top
   std::vector<TWinControl*> tabList_;
   TControl* captureControl_ = nullptr;
+  TControl* mouseControl_ = nullptr;
 };
 
 } // namespace trelvix

@@ -3,16 +3,31 @@
 #include "ui/core/Exception.h"
 #include "ui/forms/Form.h"
 
+#include <algorithm>
+
 namespace trelvix {
 
 TApplication* Application = nullptr;
 
 namespace {
 constexpr wchar_t kApplicationClass[] = L"TApplication";
+// Posted to the application window: free the released forms.
+constexpr UINT kReleaseForms = WM_APP + 0x21;
+} // namespace
 
 LRESULT CALLBACK ApplicationWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg == kReleaseForms && Application && Application->Handle() == wnd) {
+    try {
+      Application->FreeReleasedForms();
+    } catch (...) {
+      HandleCurrentException();
+    }
+    return 0;
+  }
   return DefWindowProcW(wnd, msg, wParam, lParam);
 }
+
+namespace {
 
 std::wstring Widen(const char* text) {
   if (!text || !*text) return L"Unknown error";
@@ -60,11 +75,33 @@ bool TApplication::HandleMessage(MSG& msg) {
     terminated_ = true;
     return false;
   }
-  if (!IsFormDialogMessage(msg)) {
+  if (!IsMDIMessage(msg) && !IsFormDialogMessage(msg)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
   return true;
+}
+
+bool TApplication::IsMDIMessage(MSG& msg) const {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !mainForm_) return false;
+  HWND client = mainForm_->ClientHandle();
+  return client && TranslateMDISysAccel(client, &msg);
+}
+
+void TApplication::ReleaseForm(TForm* form) {
+  if (std::find(released_.begin(), released_.end(), form) != released_.end()) return;
+  released_.push_back(form);
+  FreeNotification(form);
+  if (handle_) PostMessageW(handle_, kReleaseForms, 0, 0);
+}
+
+void TApplication::FreeReleasedForms() {
+  while (!released_.empty()) {
+    TForm* form = released_.back();
+    released_.pop_back();
+    RemoveFreeNotification(form);
+    form->Free();
+  }
 }
 
 bool TApplication::IsFormDialogMessage(MSG& msg) {
@@ -99,7 +136,7 @@ void TApplication::ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam)); // leave it for Run
       return;
     }
-    if (IsFormDialogMessage(msg)) continue;
+    if (IsMDIMessage(msg) || IsFormDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -120,9 +157,18 @@ void TApplication::HandleException(const std::exception& error) {
   MessageBoxW(handle_, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
+void TApplication::SetMainForm(TForm* form) {
+  if (form == mainForm_) return;
+  if (mainForm_ && mainForm_->Owner() != this) RemoveFreeNotification(mainForm_);
+  mainForm_ = form;
+  if (form && form->Owner() != this) FreeNotification(form);
+}
+
 void TApplication::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
+  if (operation != TOperation::opRemove) return;
+  if (component == mainForm_) mainForm_ = nullptr;
+  std::erase(released_, component);
 }
 
 void HandleCurrentException() noexcept {

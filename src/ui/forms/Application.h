@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 
@@ -35,11 +36,15 @@ public:
     reference->ReadForm();
   }
   TForm* MainForm() const { return mainForm_; }
+  // Makes form the main form (a host that creates its forms itself); the
+  // application forgets it when it is freed.
+  void SetMainForm(TForm* form);
 
   bool ShowMainForm = true;
 
   // Runs the message loop until the quit message arrives. Every form gets
-  // the keyboard messages of its window first (TForm::HandleDialogMessage).
+  // the keyboard messages of its window first (TForm::HandleDialogMessage),
+  // after the MDI keys of an MDI main form (Ctrl+F4, Ctrl+F6, Alt+-).
   void Run();
   // Asks the message loop to end (posts the quit message).
   void Terminate();
@@ -57,9 +62,15 @@ public:
   void HandleException(const std::exception& error);
   std::function<void(const std::wstring& message)> OnException;
 
+  // Frees form once the messages now in the queue are handled (TForm::Release).
+  void ReleaseForm(TForm* form);
+
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
+  friend LRESULT CALLBACK ApplicationWndProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+  void FreeReleasedForms();
+  bool IsMDIMessage(MSG& msg) const;
   bool HandleMessage(MSG& msg);
   // Keyboard messages of a form's window or controls go to the form's dialog
   // navigation; true when it handled msg.
@@ -69,6 +80,7 @@ private:
   std::wstring title_;
   std::wstring hint_;
   TForm* mainForm_ = nullptr;
+  std::vector<TForm*> released_; // forms waiting to be freed
   bool terminated_ = false;
 };
 

@@ -11,9 +11,17 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TForm::~TForm() {
+  // An MDI parent's children go while the window menu that lists them exists.
+  if (clientHandle_) {
+    DestroyWindow(clientHandle_);
+    clientHandle_ = nullptr;
+  }
   // Components go first, while the window they may have subclassed exists.
   DestroyComponents();
   // Messages sent while the window goes still reach this form's procedure.
+  // The client window takes its children out of the window menu.
+  if (formStyle_ == fsMDIChild && HandleAllocated())
+    SendMessageW(GetParent(Handle()), WM_MDIDESTROY, reinterpret_cast<WPARAM>(Handle()), 0);
   DestroyHandle();
 }
 
@@ -36,6 +44,7 @@ void TForm::CreateParams(TCreateParams& params) {
     break;
   }
   if (!Enabled()) params.Style |= WS_DISABLED;
+  if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
   if (clientWidth_ >= 0) {
     RECT rect{0, 0, clientWidth_, clientHeight_};
     AdjustWindowRectEx(&rect, params.Style, FALSE, params.ExStyle);
@@ -48,10 +57,12 @@ void TForm::CreateParams(TCreateParams& params) {
   }
   params.WndParent = Application && Application->Handle() ? Application->Handle() : nullptr;
   params.Menu = nullptr;
+  if (formStyle_ == fsMDIChild) CreateMDIChildParams(params);
 }
 
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
+  if (formStyle_ == fsMDIForm) CreateClientWindow();
   ApplyIcon();
   MenuChanged();
 }
@@ -92,6 +103,8 @@ void TForm::Show() {
 void TForm::Close() {
   if (Application && Application->MainForm() == this)
     Application->Terminate();
+  else if (formStyle_ == fsMDIChild)
+    Release();
   else
     Hide();
 }
@@ -115,10 +128,9 @@ void TForm::WMClose(TMessage&) { Close(); }
 
 const TMessageMap& TForm::ClassMessages() {
   static const TMessageHandler handlers[] = {
-      Handler<&TForm::WMClose>(WM_CLOSE),
-      Handler<&TForm::WMSetFocus>(WM_SETFOCUS),
-      Handler<&TForm::DMGetDefId>(DM_GETDEFID),
-      Handler<&TForm::WMNextDlgCtl>(WM_NEXTDLGCTL),
+      Handler<&TForm::WMClose>(WM_CLOSE),       Handler<&TForm::WMSetFocus>(WM_SETFOCUS),
+      Handler<&TForm::DMGetDefId>(DM_GETDEFID), Handler<&TForm::WMNextDlgCtl>(WM_NEXTDLGCTL),
+      Handler<&TForm::WMCommand>(WM_COMMAND),   Handler<&TForm::WMNCDestroy>(WM_NCDESTROY),
   };
   static const TMessageMap map{&TWinControl::ClassMessages(), handlers};
   return map;

@@ -19,6 +19,10 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 // when its handle is first asked for; its window class bears the name of the
 // form's class ("TForm1"), so a running copy can be found by class and caption.
 //
+// FormStyle fsMDIForm makes an MDI parent: its window gets an MDI client
+// window that holds the fsMDIChild forms, and its WindowMenu lists them. The
+// window is never made again for a new style (see SetFormStyle).
+//
 // Forms are modeless. While one shows, the application's message loop gives
 // its keyboard messages to the platform's dialog navigation (IsDialogMessage):
 // Tab and Shift+Tab, the arrow keys in radio groups, access keys, Enter for
@@ -48,13 +52,28 @@ public:
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* menu);
   TFormStyle FormStyle() const { return formStyle_; }
-  void SetFormStyle(TFormStyle style) { formStyle_ = style; }
+  // Takes effect on the window as it is, so that whatever subclassed it stays
+  // valid: an MDI parent's client window is made or destroyed (its children
+  // with it), a stay-on-top form moves in or out of the topmost band. Raises
+  // an error for a change to or from fsMDIChild once the window exists (a
+  // child needs a window of another kind). An MDI child is visible from the
+  // start.
+  void SetFormStyle(TFormStyle style);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
+  // The drop-down of the main menu where an MDI parent lists its children.
   TMenuItem* WindowMenu() const { return windowMenu_; }
-  void SetWindowMenu(TMenuItem* item) { windowMenu_ = item; }
+  void SetWindowMenu(TMenuItem* item);
+  // The MDI client window of an MDI parent form whose window exists, else none.
+  HWND ClientHandle() const { return clientHandle_; }
+  // The active MDI child of an MDI parent form, if any.
+  TForm* ActiveMDIChild() const;
+  int MDIChildCount() const;
+  // Frees the form once the messages now in the queue are handled: the way a
+  // form goes from inside its own handlers. Closing an MDI child releases it.
+  void Release();
   int PixelsPerInch = 96;
   int TextHeight = 13;
 
@@ -63,8 +82,8 @@ public:
   bool Showing() const override { return Visible(); }
   void Show();
   void Hide() { SetVisible(false); }
-  // Hides a form that is not the main form; closing the main form ends the
-  // application.
+  // Hides a form that is not the main form (an MDI child is released);
+  // closing the main form ends the application.
   void Close();
   // Brings a shown form to the foreground with the focus on its active control.
   void SetFocus() override;
@@ -89,10 +108,18 @@ public:
   // The main menu rebuilt its platform menu: attach the new one.
   void MenuChanged();
 
+  void DefaultHandler(TMessage& message) override;
+
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  HWND CreateWindowHandle(const TCreateParams& params) override;
+  void AlignedClientArea(const RECT& area) override;
+  void WMCommand(TMessage& message);
+  void WMNCDestroy(TMessage& message);
   void FocusChanged(TWinControl* focused) override;
+  // An MDI child passes Alt+character on to its parent form's controls.
+  TWinControl* DialogCharSuccessor() override;
   void WMClose(TMessage& message);
   void WMSetFocus(TMessage& message);
   void DMGetDefId(TMessage& message);
@@ -100,12 +127,18 @@ protected:
 
 private:
   void MenuNotification(TComponent* component, TOperation operation);
+  void CreateClientWindow();
+  void CreateMDIChildParams(TCreateParams& params);
+  // Gives the MDI client the frame's menu bar and the window menu (again:
+  // a rebuilt window menu has lost the list of children).
+  void UpdateWindowMenu(HMENU bar);
 
   int clientWidth_ = -1, clientHeight_ = -1;
   TIcon icon_;
   TMainMenu* menu_ = nullptr;
   TPopupMenu* popupMenu_ = nullptr;
   TMenuItem* windowMenu_ = nullptr;
+  HWND clientHandle_ = nullptr; // a child window of the form's: goes with it
   TFormStyle formStyle_ = fsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;

@@ -3,6 +3,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/PageControl.h"
 #include "ui/forms/Form.h"
+#include "ui/menus/MainMenu.h"
 
 #include <functional>
 
@@ -91,6 +92,10 @@ bool TForm::HandleDialogMessage(MSG& msg) {
     return false;
   HWND wnd = Handle();
   if (msg.hwnd != wnd && !IsChild(wnd, msg.hwnd)) return false;
+  // The main menu's shortcut keys come before the dialog keys.
+  if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && Menu() &&
+      Menu()->IsShortCut(static_cast<WORD>(msg.wParam)))
+    return true;
   if (msg.message == WM_KEYDOWN && !KeyDown(VK_MENU)) {
     const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
     if (msg.wParam == VK_TAB && control) {

@@ -25,7 +25,9 @@ void TForm::MenuChanged() {
   if (!HandleAllocated()) return;
   HWND wnd = Handle();
   HMENU bar = menu_ && menu_->Items()->Count() > 0 ? menu_->Handle() : nullptr;
-  if (::GetMenu(wnd) != bar)
+  if (clientHandle_)
+    UpdateWindowMenu(bar);
+  else if (::GetMenu(wnd) != bar)
     ::SetMenu(wnd, bar);
   else if (bar)
     DrawMenuBar(wnd);
@@ -38,6 +40,9 @@ void TForm::MenuNotification(TComponent* component, TOperation operation) {
     if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
   }
   if (component == popupMenu_) popupMenu_ = nullptr;
+  // The client window keeps the menu's handle until it is given another one;
+  // the window menu normally goes only with the form.
+  if (component == windowMenu_) windowMenu_ = nullptr;
 }
 
 } // namespace trelvix

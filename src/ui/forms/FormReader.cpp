@@ -2,6 +2,7 @@
 
 #include "ui/forms/Application.h"
 #include "ui/forms/Form.h"
+#include "ui/menus/Menu.h"
 
 #include <map>
 
@@ -92,14 +93,20 @@ private:
     created_.push_back(component);
     component->SetLoading();
     component->SetName(name);
-    // A control sits in the object it is written in; for other components
-    // the nesting is only a matter of layout.
+    // A control sits in the object it is written in, and so does a menu item
+    // written in a menu or another item; for other components the nesting is
+    // only a matter of layout.
     if (auto* control = dynamic_cast<TControl*>(component)) {
       auto* container = dynamic_cast<TWinControl*>(&parent);
       if (!container)
         reader_.Fail(line, L"the control '" + name + L"' is inside '" + parent.Name() +
                                L"', which cannot hold controls");
       control->SetParent(container);
+    } else if (auto* item = dynamic_cast<TMenuItem*>(component)) {
+      if (auto* parentItem = dynamic_cast<TMenuItem*>(&parent))
+        parentItem->Add(item);
+      else if (auto* menu = dynamic_cast<TMenu*>(&parent))
+        menu->Items()->Add(item);
     }
     Body(*component);
   }

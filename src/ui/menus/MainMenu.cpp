@@ -4,6 +4,11 @@
 
 namespace trelvix {
 
+TMainMenu::~TMainMenu() {
+  auto* form = dynamic_cast<TForm*>(Owner());
+  if (form && form->Menu() == this) form->SetMenu(nullptr);
+}
+
 void TMainMenu::MenuChanged(TMenuItem* source) {
   TMenu::MenuChanged(source);
   auto* form = dynamic_cast<TForm*>(Owner());

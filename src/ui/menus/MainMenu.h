@@ -9,6 +9,9 @@ namespace trelvix {
 class TMainMenu : public TMenu {
 public:
   explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
+  // A form showing this menu drops its menu bar first: the platform menu goes
+  // with the entries.
+  ~TMainMenu() override;
   std::wstring_view ClassName() const override { return L"TMainMenu"; }
 
 protected:

@@ -19,6 +19,9 @@ public:
   TMenuItem* FindItem(UINT_PTR value, TFindItemKind kind) const;
   // Runs the OnClick of the item with this command; false if there is none.
   bool DispatchCommand(WORD command);
+  // Runs the OnClick of the enabled item whose shortcut is this key with the
+  // modifier keys held now; false if there is none.
+  bool IsShortCut(WORD key);
 
 protected:
   friend class TMenuItem;
@@ -28,6 +31,8 @@ protected:
   virtual bool IsMenuBar() const { return false; }
 
 private:
+  static TMenuItem* FindShortCut(const TMenuItem& parent, TShortCut shortCut);
+
   TMenuItem* items_;
 };
 

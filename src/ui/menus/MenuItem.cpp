@@ -12,12 +12,15 @@ namespace trelvix {
 namespace {
 
 // Command identifiers are 16 bits wide and unique in the process; 0 is never
-// handed out.
+// handed out, nor are those from 60000 up: they are the platform's (the MDI
+// window list counts from 0xFF00, system commands from 0xF000).
+constexpr unsigned kCommandLimit = 60000;
+
 class CommandPool {
 public:
   WORD Take() {
-    for (unsigned i = 0; i < used_.size(); ++i) {
-      unsigned id = (next_ + i) % used_.size();
+    for (unsigned i = 0; i < kCommandLimit; ++i) {
+      unsigned id = (next_ + i) % kCommandLimit;
       if (id != 0 && !used_[id]) {
         used_[id] = true;
         next_ = id + 1;
@@ -29,7 +32,7 @@ public:
   void Give(WORD id) { used_[id] = false; }
 
 private:
-  std::bitset<0x10000> used_;
+  std::bitset<kCommandLimit> used_;
   unsigned next_ = 1;
 };
 

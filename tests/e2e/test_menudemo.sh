@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The menu demo driven with real keys and mouse on its bar of menu speed
+# buttons: Alt alone then Down drops the first menu and Alt, Right, Down the
+# second, each right below its button; Left from the first button wraps round
+# to the last; with a menu open, moving the mouse onto the neighbour's button
+# switches to its menu and a click on the open menu's own button closes it; an
+# item chosen by mouse and one chosen by keyboard each run their command (the
+# demo shows it in its caption), a shortcut does too, and a document is
+# chosen from the Window menu by its number; once the menus are closed, typed
+# keys go to the document as usual.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/menudemo_lib.sh"
+e2e_init "$@"
+e2e_setup
+demo_start
+echo "form at $DEMO_LEFT,$DEMO_TOP-$DEMO_RIGHT,$DEMO_BOTTOM, bar at $BAR_LEFT,$BAR_TOP-$BAR_RIGHT,$BAR_BOTTOM"
+demo_caption_is 'Menu demo' || e2e_fail "the caption is '$(demo_caption)', not 'Menu demo'"
+
+# check_below_button OFFSET WHAT: the open drop-down hangs from the button at
+# OFFSET: left-aligned with it, its top at the button's bottom (the buttons
+# fill the bar's height at most).
+check_below_button() {
+  [ "$MENU_LEFT" = $((BAR_LEFT + $1)) ] || e2e_fail "$2 opens at x $MENU_LEFT, its button is at $((BAR_LEFT + $1))"
+  [ "$MENU_TOP" -gt "$BAR_TOP" ] && [ "$MENU_TOP" -le "$BAR_BOTTOM" ] ||
+    e2e_fail "$2 opens at y $MENU_TOP, not at the bottom of its button (bar $BAR_TOP-$BAR_BOTTOM)"
+}
+
+# --- Keyboard ----------------------------------------------------------------
+
+demo_activate
+demo_keyboard_menu "the first menu after Alt, Down" Down
+echo "first menu: $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
+check_below_button "$BUTTON_FILE" "the first menu"
+demo_escape_menu
+demo_leave_keyboard_mode
+
+demo_keyboard_menu "the second menu after Alt, Right, Down" Right Down
+echo "second menu: $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
+check_below_button "$BUTTON_EDIT" "the second menu"
+demo_escape_menu
+demo_leave_keyboard_mode
+
+demo_keyboard_menu "the last menu after Alt, Left, Down" Left Down
+echo "last menu: $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
+check_below_button "$BUTTON_HELP" "Left from the first button: the menu"
+demo_escape_menu
+demo_leave_keyboard_mode
+
+# --- Mouse -------------------------------------------------------------------
+
+read -r x y < <(demo_button_point "$BUTTON_FILE")
+click_at "$x" "$y"
+e2e_wait 15 "the first menu after a click on its button" demo_menu_at $((BAR_LEFT + BUTTON_FILE))
+# Moving onto the neighbour switches to its menu.
+read -r x y < <(demo_button_point "$BUTTON_EDIT")
+xdotool mousemove "$x" "$y"
+e2e_wait 15 "the second menu after moving onto its button" demo_menu_at $((BAR_LEFT + BUTTON_EDIT))
+# A click on the open menu's own button closes it, and it stays closed.
+sleep 0.3
+xdotool click 1
+e2e_wait 15 "the menu to close after a click on its own button" demo_menu_closed
+sleep 1
+demo_menu_closed || e2e_fail "the menu opened again after the click on its own button"
+
+# An item chosen by mouse: the first row of the second menu, "Undo".
+click_at "$x" "$y"
+e2e_wait 15 "the second menu" demo_menu_at $((BAR_LEFT + BUTTON_EDIT))
+read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(demo_menu_rect)
+xdotool mousemove $((MENU_LEFT + 40)) $((MENU_TOP + 10))
+sleep 0.3
+xdotool click 1
+e2e_wait 15 "the command chosen by mouse" demo_caption_is 'Menu demo - Undo'
+e2e_wait 15 "the menu to close after the choice" demo_menu_closed
+
+# An item chosen by keyboard: Alt, Down opens the first menu; "o" is Open's key.
+demo_activate
+demo_keyboard_menu "the first menu" Down
+demo_menu_key o "the command chosen by keyboard" demo_caption_is 'Menu demo - Open'
+e2e_wait 15 "the menu to close" demo_menu_closed
+demo_leave_keyboard_mode
+
+# A shortcut: Ctrl+N opens a second document, on top.
+xdotool key ctrl+n
+e2e_wait 15 "the second document after Ctrl+N" demo_document_count_is 2
+e2e_wait 15 "the caption naming it" demo_caption_is 'Menu demo - Document 2'
+demo_top_document_is 'Document 2' || e2e_fail "the new document is not on top: '$(demo_top_document)'"
+
+# The Window menu lists the documents ("1 Document 1", "2 Document 2"):
+# choosing the first by its number brings it to the top.
+demo_keyboard_menu "the Window menu after Alt, Right, Right, Down" Right Right Down
+check_below_button "$BUTTON_WINDOW" "the Window menu"
+demo_menu_key 1 "the first document on top after typing 1" demo_top_document_is 'Document 1'
+e2e_wait 15 "the Window menu to close" demo_menu_closed
+demo_leave_keyboard_mode
+
+# Keys go to the window as usual: into the top document's edit box, once
+# clicked.
+IFS=, read -r doc_left doc_top doc_right doc_bottom <<<"$(demo_documents | head -n 1 | cut -f 5)"
+edit_rect=$(e2e_wininfo children "$DEMO_CLASS" '*' | awk -F'\t' -v l="$doc_left" -v t="$doc_top" -v r="$doc_right" -v b="$doc_bottom" \
+  '$2 == "Edit" && $4 == 1 { split($5, e, ","); if (e[1] >= l && e[2] >= t && e[3] <= r && e[4] <= b) { print $5; exit } }')
+[ -n "$edit_rect" ] || e2e_fail "no edit box in the top document"
+IFS=, read -r edit_left edit_top edit_right edit_bottom <<<"$edit_rect"
+click_at $(((edit_left + edit_right) / 2)) $(((edit_top + edit_bottom) / 2))
+sleep 0.3
+xdotool type --delay 50 abc
+edit_has_abc() { demo_edit_texts | grep -qx abc; }
+e2e_wait 15 "the typed text in the document" edit_has_abc
+demo_menu_closed || e2e_fail "typing opened a menu"
+
+e2e_wininfo close "$DEMO_CLASS" '*' >/dev/null || e2e_fail "cannot close the demo's form"
+e2e_wait 30 "menudemo.exe to end" e2e_trelvix_ended
+e2e_pass
