@@ -31,6 +31,10 @@ demo_activate
 demo_keyboard_menu "the first menu after Alt, Down" Down
 echo "first menu: $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
 check_below_button "$BUTTON_FILE" "the first menu"
+# Drawn whole (with its titled separator) without an error report.
+sleep 1
+error_shown() { e2e_wininfo find '#32770' 'Menu demo' | cut -f 4 | grep -qx 1; }
+error_shown && e2e_fail "an error report shows after the first menu opened"
 demo_escape_menu
 demo_leave_keyboard_mode
 
