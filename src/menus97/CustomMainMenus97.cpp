@@ -105,9 +105,10 @@ void TCustomMainMenus97::SyncToolBar() {
   const HMENU bar = menu->Handle();
   if (!CurrentMenuButton) {
     const int count = std::max(GetMenuItemCount(bar), 0);
-    if (toolBar_)
-      for (int i = count; i < toolBar_->ControlCount(); ++i)
-        toolBar_->Controls(i)->SetVisible(false);
+    // Buttons are counted apart from bar positions: a position that is not
+    // one of the menu's items (the system menu of a maximized MDI child)
+    // gets none, and the buttons after it keep to the items' order.
+    int made = 0;
     int x = 0;
     for (int position = 0; position < count; ++position) {
       MENUITEMINFOW info{sizeof(info)};
@@ -135,8 +136,8 @@ void TCustomMainMenus97::SyncToolBar() {
       TMenuItem* item = FindCommandItem(LOWORD(id));
       if (!toolBar_ || !item) continue;
       TMenuSpeedButton* button = nullptr;
-      if (position < toolBar_->ControlCount()) {
-        button = dynamic_cast<TMenuSpeedButton*>(toolBar_->Controls(position));
+      if (made < toolBar_->ControlCount()) {
+        button = dynamic_cast<TMenuSpeedButton*>(toolBar_->Controls(made));
       } else {
         button = new TMenuSpeedButton(toolBar_);
         button->SetFlat(true);
@@ -145,6 +146,7 @@ void TCustomMainMenus97::SyncToolBar() {
         button->SetTargetWindow(FormHandle());
         button->SetParent(toolBar_);
       }
+      ++made;
       if (!button) continue; // not one of ours
       const std::wstring& caption = item->Caption();
       const int width = kButtonCharWidth * static_cast<int>(caption.size());
@@ -155,6 +157,10 @@ void TCustomMainMenus97::SyncToolBar() {
       button->SetHint(caption);
       x += width;
     }
+    // The buttons beyond the items are kept for later, hidden.
+    if (toolBar_)
+      for (int i = made; i < toolBar_->ControlCount(); ++i)
+        toolBar_->Controls(i)->SetVisible(false);
   }
   ConvertItems(menu->Items(), false);
 }

@@ -113,6 +113,7 @@ HHOOK MenuHookHandle() { return hookHandle; }
 
 void InstallMenuHook() {
   if (hookHandle) return;
+  postedPress = {}; // one that a loop ended before seeing is no longer ours
   hookHandle = SetWindowsHookExW(WH_MSGFILTER, &MenuHookProc, nullptr, GetCurrentThreadId());
 }
 

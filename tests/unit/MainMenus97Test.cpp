@@ -52,6 +52,12 @@ TEST_F(MainMenus97, BarItemsAreFlatRaisedWhenSelectedAndSunkenWhileTheirMenuIsOp
     EXPECT_EQ(picture.At(0, 0), c.TopLeft);
     EXPECT_EQ(picture.At(59, 19), c.BottomRight);
     const int textPixels = picture.Count(RECT{0, 0, 60, 20}, text);
+    if (c.Pressed) {
+      // The selection back on the bar by keyboard: raised again.
+      SendMessageW(form_->Handle(), WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
+                   reinterpret_cast<LPARAM>(menu_->Handle()));
+      EXPECT_FALSE(styling_->BarPressed());
+    }
     if (c.FirstTextColumn < 0) {
       EXPECT_EQ(picture.Count(RECT{0, 0, 60, 20}, kGround), 60 * 20);
       continue;
@@ -164,6 +170,24 @@ TEST_F(MainMenus97, OnAnMdiFormTheButtonsFollowTheTopLevelItems) {
                               {L"&Window", 60, 42, true},
                               {L"&Window", 90, 42, false}}));
   EXPECT_EQ(reinterpret_cast<HMENU>(Button(1)->Tag()), menu_->Items()->Items(1)->Handle());
+  // A bar position that is none of the menu's items gets no button and is
+  // drawn by the component; identifiers of the platform's range are left alone.
+  const HMENU handle = menu_->Handle();
+  ASSERT_TRUE(InsertMenuW(handle, 0, MF_BYPOSITION | MF_STRING, 59000, L"foreign"));
+  ASSERT_TRUE(AppendMenuW(handle, MF_STRING, SC_CLOSE, L"close"));
+  SyncNow(form_->Handle());
+  EXPECT_EQ(layout(), (Layout{{L"&File", 0, 30, true},
+                              {L"&Help", 30, 30, true},
+                              {L"&Window", 60, 42, true},
+                              {L"&Window", 90, 42, false}}));
+  auto typeAt = [&](int position) {
+    MENUITEMINFOW read{sizeof(read)};
+    read.fMask = MIIM_FTYPE;
+    GetMenuItemInfoW(handle, position, TRUE, &read);
+    return read.fType & MFT_OWNERDRAW;
+  };
+  EXPECT_TRUE(typeAt(0));
+  EXPECT_FALSE(typeAt(GetMenuItemCount(handle) - 1));
   // The bar's items stay drawn by the component.
   MENUITEMINFOW info{sizeof(info)};
   info.fMask = MIIM_FTYPE | MIIM_DATA;

@@ -245,6 +245,22 @@ TEST_F(MenuBar97, AltWithAButtonsAcceleratorDropsItsMenu) {
   EXPECT_EQ(dropped, menu_->Items()->Items(2)->Handle());
   EXPECT_TRUE(test::ReportedErrors().empty());
   EXPECT_FALSE(bar_->MenuMode());
+  // Typed in an MDI child, the character reaches the parent form's buttons.
+  Build(fsMDIForm, true);
+  TForm* previous = Application->MainForm();
+  Application->SetMainForm(form_.get());
+  auto* child = new TForm(form_.get());
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(0, 0, 200, 100);
+  const HWND childWnd = child->Handle();
+  dropped = nullptr;
+  steps.Then([&] {
+    dropped = form_->LastDropDown;
+    EndMenu();
+  });
+  SendMessageW(childWnd, WM_SYSCHAR, 'e', 1 << 29);
+  Application->SetMainForm(previous);
+  EXPECT_EQ(dropped, menu_->Items()->Items(1)->Handle());
   // A hidden button keeps its caption but takes no character.
   Button(2)->SetVisible(false);
   EXPECT_EQ(form_->Perform(CM_DIALOGCHAR, 'h', 0), 0);

@@ -2,6 +2,7 @@
 
 #include "ui/core/Handles.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/Frame3D.h"
 
 namespace trelvix {
 
@@ -35,21 +36,13 @@ void TCustomPanel::PaintWindow(HDC dc) {
     FillRect(dc, &rect, face.get());
   }
   if (bevelOuter_ != bvNone) {
-    const COLORREF light = ColorToRGB(clBtnHighlight), dark = ColorToRGB(clBtnShadow);
-    const COLORREF topLeft = bevelOuter_ == bvRaised ? light : dark;
-    const COLORREF bottomRight = bevelOuter_ == bvRaised ? dark : light;
-    UniqueHPen top(CreatePen(PS_SOLID, 1, topLeft)), bottom(CreatePen(PS_SOLID, 1, bottomRight));
-    const int right = rect.right - 1, lowest = rect.bottom - 1;
-    {
-      ScopedSelectObject pen(dc, top.get());
-      MoveToEx(dc, rect.left, lowest, nullptr);
-      LineTo(dc, rect.left, rect.top);
-      LineTo(dc, right, rect.top);
-    }
-    ScopedSelectObject pen(dc, bottom.get());
-    MoveToEx(dc, right, rect.top, nullptr);
-    LineTo(dc, right, lowest);
-    LineTo(dc, rect.left - 1, lowest);
+    TCanvas canvas;
+    ScopedCanvasHandle lent(canvas, dc);
+    RECT frame = rect;
+    if (bevelOuter_ == bvRaised)
+      Frame3D(canvas, frame, clBtnHighlight, clBtnShadow, 1);
+    else
+      Frame3D(canvas, frame, clBtnShadow, clBtnHighlight, 1);
   }
   const std::wstring caption = Caption();
   if (caption.empty()) return;

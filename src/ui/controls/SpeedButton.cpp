@@ -3,6 +3,7 @@
 #include "ui/controls/WinControl.h"
 #include "ui/core/Handles.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/Frame3D.h"
 
 #include <windowsx.h>
 
@@ -16,20 +17,12 @@ constexpr int kDefaultHeight = 22;
 // A pressed button's caption moves this far right and down.
 constexpr int kPressedShift = 1;
 
-void Edge(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
-  UniqueHPen light(CreatePen(PS_SOLID, 1, topLeft));
-  UniqueHPen dark(CreatePen(PS_SOLID, 1, bottomRight));
-  const int right = rect.right - 1, bottom = rect.bottom - 1;
-  {
-    ScopedSelectObject pen(dc, light.get());
-    MoveToEx(dc, rect.left, bottom, nullptr);
-    LineTo(dc, rect.left, rect.top);
-    LineTo(dc, right, rect.top);
-  }
-  ScopedSelectObject pen(dc, dark.get());
-  MoveToEx(dc, right, rect.top, nullptr);
-  LineTo(dc, right, bottom);
-  LineTo(dc, rect.left - 1, bottom);
+// A one-pixel frame around the whole button.
+void Edge(HDC dc, const RECT& rect, TColor topLeft, TColor bottomRight) {
+  TCanvas canvas;
+  ScopedCanvasHandle lent(canvas, dc);
+  RECT frame = rect;
+  Frame3D(canvas, frame, topLeft, bottomRight, 1);
 }
 
 } // namespace
@@ -133,12 +126,11 @@ void TSpeedButton::Paint(HDC dc) {
     UniqueHBrush face(CreateSolidBrush(ColorToRGB(Parent() ? Parent()->Color() : Color())));
     FillRect(dc, &rect, face.get());
   }
-  const COLORREF light = ColorToRGB(clBtnHighlight), dark = ColorToRGB(clBtnShadow);
   const bool pressed = Pressed();
   if (pressed)
-    Edge(dc, rect, dark, light);
+    Edge(dc, rect, clBtnShadow, clBtnHighlight);
   else if (!flat_ || (mouseInControl_ && Enabled()))
-    Edge(dc, rect, light, dark);
+    Edge(dc, rect, clBtnHighlight, clBtnShadow);
   if (pressed) OffsetRect(&rect, kPressedShift, kPressedShift);
   ScopedSelectObject font(dc, Font().Handle());
   SetBkMode(dc, TRANSPARENT);
@@ -146,9 +138,9 @@ void TSpeedButton::Paint(HDC dc) {
   if (!Enabled()) {
     RECT light_rect = rect;
     OffsetRect(&light_rect, 1, 1);
-    SetTextColor(dc, light);
+    SetTextColor(dc, ColorToRGB(clBtnHighlight));
     DrawTextW(dc, text_.c_str(), -1, &light_rect, flags);
-    SetTextColor(dc, dark);
+    SetTextColor(dc, ColorToRGB(clBtnShadow));
   } else {
     SetTextColor(dc, ColorToRGB(Font().Color()));
   }

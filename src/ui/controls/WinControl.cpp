@@ -373,10 +373,11 @@ void TWinControl::WMMouseLeave(TMessage& message) {
 void TWinControl::WMSysChar(TMessage& message) {
   TWinControl* root = this;
   while (root->Parent()) root = root->Parent();
-  if (root->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0) {
-    message.Result = 0;
-    return;
-  }
+  for (TWinControl* target = root; target; target = target->DialogCharSuccessor())
+    if (target->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0) {
+      message.Result = 0;
+      return;
+    }
   DefaultHandler(message);
 }
 

@@ -141,6 +141,9 @@ protected:
   void WMSysChar(TMessage& message);
   // Offers a typed character to every child until one takes it.
   void CMDialogChar(TMessage& message);
+  // Where a character typed with Alt goes when no control of this top-level
+  // control takes it (an MDI child's parent form), or none.
+  virtual TWinControl* DialogCharSuccessor() { return nullptr; }
 
 private:
   friend LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM) noexcept;

@@ -118,6 +118,8 @@ protected:
   void WMCommand(TMessage& message);
   void WMNCDestroy(TMessage& message);
   void FocusChanged(TWinControl* focused) override;
+  // An MDI child passes Alt+character on to its parent form's controls.
+  TWinControl* DialogCharSuccessor() override;
   void WMClose(TMessage& message);
   void WMSetFocus(TMessage& message);
   void DMGetDefId(TMessage& message);

@@ -161,6 +161,14 @@ void TForm::WMCommand(TMessage& message) {
   TWinControl::WMCommand(message);
 }
 
+// The form whose client window holds this child.
+TWinControl* TForm::DialogCharSuccessor() {
+  if (formStyle_ != fsMDIChild || !HandleAllocated()) return nullptr;
+  HWND client = GetParent(Handle());
+  TWinControl* parent = client ? FromHandle(GetParent(client)) : nullptr;
+  return parent != this ? parent : nullptr;
+}
+
 void TForm::WMNCDestroy(TMessage& message) {
   clientHandle_ = nullptr; // went with the form's window
   TWinControl::WMNCDestroy(message);
