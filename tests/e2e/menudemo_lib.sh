@@ -7,14 +7,9 @@
 # drop-down, 6 pixels per character of the caption: "&File" 0-30, "&Edit"
 # 30-60, "&Window" 60-102, "&Help" 102-132.
 #
-# Under Wine's desktop without a window manager, keys reach a drop-down of a
-# button (TrackPopupMenu) only while the pointer is over it, and now and then
-# a key typed to a freshly opened drop-down is lost (seen with Escape: the
-# first press left the first drop-down open, a second one a second later
-# closed it; later drop-downs closed at the first press). Keys for a
-# drop-down are therefore typed with the pointer on it, and again when
-# nothing came of them (demo_menu_key); keys for the form follow a click on
-# its caption.
+# Keys for a drop-down of a button (TrackPopupMenu) are typed with the
+# pointer on it, as under Wine's desktop without a window manager keys reach
+# a popup menu only then; keys for the form follow a click on its caption.
 
 DEMO_CLASS=TMenuDemoForm
 BUTTON_FILE=0
@@ -81,17 +76,13 @@ demo_point_at_menu() {
 }
 
 # demo_menu_key KEY DESCRIPTION COMMAND...: types KEY to the open drop-down
-# until COMMAND holds (at most three times, two seconds apart).
+# and waits until COMMAND holds.
 demo_menu_key() {
-  local key=$1 description=$2 try
+  local key=$1 description=$2
   shift 2
   demo_point_at_menu
-  for try in 1 2 3; do
-    xdotool key "$key"
-    if wait_until 2 "$description" "$@"; then return 0; fi
-    [ "$try" = 3 ] || log "typing $key again: it had no effect"
-  done
-  e2e_fail "timed out waiting for: $description"
+  xdotool key "$key"
+  e2e_wait 15 "$description" "$@"
 }
 
 # demo_keyboard_menu DESCRIPTION KEY...: the menu key alone (the bar's

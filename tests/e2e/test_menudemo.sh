@@ -2,12 +2,13 @@
 # The menu demo driven with real keys and mouse on its bar of menu speed
 # buttons: Alt alone then Down drops the first menu and Alt, Right, Down the
 # second, each right below its button; Left from the first button wraps round
-# to the last; with a menu open, moving the mouse onto the neighbour's button
-# switches to its menu and a click on the open menu's own button closes it; an
-# item chosen by mouse and one chosen by keyboard each run their command (the
-# demo shows it in its caption), a shortcut does too, and a document is
-# chosen from the Window menu by its number; once the menus are closed, typed
-# keys go to the document as usual.
+# to the last; Alt with a button's letter drops its menu, and Right and Left
+# switch between open menus; with a menu open, moving the mouse onto the
+# neighbour's button switches to its menu and a click on the open menu's own
+# button closes it; an item chosen by mouse and one chosen by keyboard each
+# run their command (the demo shows it in its caption), a shortcut does too,
+# and a document is chosen from the Window menu by its number; once the menus
+# are closed, typed keys go to the document as usual.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/menudemo_lib.sh"
 e2e_init "$@"
@@ -31,6 +32,10 @@ demo_activate
 demo_keyboard_menu "the first menu after Alt, Down" Down
 echo "first menu: $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
 check_below_button "$BUTTON_FILE" "the first menu"
+# Drawn whole (with its titled separator) without an error report.
+sleep 1
+error_shown() { e2e_wininfo find '#32770' 'Menu demo' | cut -f 4 | grep -qx 1; }
+error_shown && e2e_fail "an error report shows after the first menu opened"
 demo_escape_menu
 demo_leave_keyboard_mode
 
@@ -45,6 +50,18 @@ echo "last menu: $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
 check_below_button "$BUTTON_HELP" "Left from the first button: the menu"
 demo_escape_menu
 demo_leave_keyboard_mode
+
+# Alt with a button's underlined letter drops its menu.
+demo_activate
+xdotool key alt+w
+demo_wait_menu "the Window menu after Alt+W"
+check_below_button "$BUTTON_WINDOW" "Alt+W: the menu"
+# While it is open, Right switches to the next button's menu, Left back.
+demo_menu_key Right "the Help menu after Right" demo_menu_at $((BAR_LEFT + BUTTON_HELP))
+demo_wait_menu "the Help menu"
+demo_menu_key Left "the Window menu after Left" demo_menu_at $((BAR_LEFT + BUTTON_WINDOW))
+demo_wait_menu "the Window menu"
+demo_escape_menu
 
 # --- Mouse -------------------------------------------------------------------
 
