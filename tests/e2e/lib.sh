@@ -62,7 +62,9 @@ e2e_init() {
 
 e2e_cleanup() {
   local status=$?
-  if [ -n "${WINEPREFIX:-}" ] && [ -d "${WINEPREFIX:-}" ]; then stop_wine_server; fi
+  # Only this test's own prefix: a test that ends before making one (or needs
+  # none) must not end the Wine server and desktop of the run that started it.
+  if [ "${WINEPREFIX:-}" = "$E2E_PREFIX" ] && [ -d "$E2E_PREFIX" ]; then stop_wine_server; fi
   stop_tracked
   if [ "${E2E_KEEP_PREFIX:-0}" != 1 ]; then rm -rf "$E2E_PREFIX"; fi
   exit $status
