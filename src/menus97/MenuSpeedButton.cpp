@@ -44,12 +44,6 @@ void TMenuSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, in
   TSpeedButton::MouseUp(button, shift, x, y);
 }
 
-void TMenuSpeedButton::MouseMove(TShiftState shift, int x, int y) {
-  TSpeedButton::MouseMove(shift, x, y);
-}
-
-void TMenuSpeedButton::Paint(HDC dc) { TSpeedButton::Paint(dc); }
-
 // A hidden button keeps the menu of an item that may be gone: only a button
 // that shows takes its accelerator.
 void TMenuSpeedButton::CMDialogChar(TMessage& message) {

@@ -24,8 +24,6 @@ public:
   // down is ignored, so the menu cannot drop twice.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void Paint(HDC dc) override;
 
   static const TMessageMap& ClassMessages();
   const TMessageMap& Messages() const override { return ClassMessages(); }

@@ -26,6 +26,9 @@ pixels_in() {
     awk 'NR > 1 { gsub(/[()]/, " "); split($2, c, ","); print c[1], c[2], c[3] }'
 }
 
+# red_pixels SHOT LEFT TOP RIGHT BOTTOM: how many pixels there are red.
+red_pixels() { pixels_in "$@" | awk '$1 > 180 && $2 < 90 && $3 < 90' | wc -l; }
+
 # check_case DESCRIPTION APPNAME
 check_case() {
   echo "case: $1"
@@ -48,12 +51,13 @@ REG
   echo "balloon at $left,$top-$right,$bottom; icon at $TRAY_X,$TRAY_Y"
   [ "$bottom" -le $((TRAY_Y + 8)) ] && [ "$right" -ge $((TRAY_X - 40)) ] &&
     [ "$left" -le "$TRAY_X" ] || e2e_fail "the balloon is not at the icon"
-  sleep 0.5 # drawn
-  screenshot "$after" || e2e_fail "no screenshot"
-  local red changed area
-  red=$(pixels_in "$after" "$left" "$top" "$right" "$bottom" |
-    awk '$1 > 180 && $2 < 90 && $3 < 90' | wc -l)
-  [ "$red" -ge "$RED_SIGN_PIXELS" ] || e2e_fail "no error sign in the balloon ($red red pixels)"
+  balloon_drawn() {
+    screenshot "$after" &&
+      [ "$(red_pixels "$after" "$left" "$top" "$right" "$bottom")" -ge "$RED_SIGN_PIXELS" ]
+  }
+  wait_until 10 "the balloon's error sign" balloon_drawn ||
+    e2e_fail "no error sign in the balloon ($(red_pixels "$after" "$left" "$top" "$right" "$bottom") red pixels)"
+  local changed area
   area=$(((right - left) * (bottom - top)))
   changed=$(paste -d ' ' <(pixels_in "$before" "$left" "$top" "$right" "$bottom") \
     <(pixels_in "$after" "$left" "$top" "$right" "$bottom") |
