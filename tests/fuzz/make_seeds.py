@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets: icon files of a few sizes and
 depths, two tiny programs with an icon resource (32-bit and 64-bit, made with
-the MinGW toolchain and windres), and damaged copies of them. The seeds are
+the MinGW toolchain and windres; named .bin, since the repository ignores
+.exe files), and damaged copies of them. The seeds are
 kept in the repository; run this again only to change them.
 
     tests/fuzz/make_seeds.py
@@ -89,16 +90,16 @@ def programs(icon):
         with open(os.path.join(tmp, "start.c"), "w") as f:
             f.write("void start(void) {}\n")
         # A C function's symbol carries a leading underscore on 32-bit Windows.
-        for arch, entry, name in (("i686", "_start", "program32.exe"), ("x86_64", "start", "program64.exe")):
+        for arch, entry, name in (("i686", "_start", "program32.bin"), ("x86_64", "start", "program64.bin")):
             obj = os.path.join(tmp, arch + ".res.o")
             subprocess.run([arch + "-w64-mingw32-windres", "icon.rc", "-o", obj], cwd=tmp, check=True)
             out = os.path.join(PROGRAMS, name)
             subprocess.run([arch + "-w64-mingw32-gcc", "-Os", "-s", "-nostdlib", "-Wl,--entry=" + entry,
                             "-Wl,--file-alignment=512", "start.c", obj, "-o", out], cwd=tmp, check=True)
-    with open(os.path.join(PROGRAMS, "program32.exe"), "rb") as f:
+    with open(os.path.join(PROGRAMS, "program32.bin"), "rb") as f:
         program = f.read()
-    write(PROGRAMS, "damaged-half.exe", program[: len(program) // 2])
-    write(PROGRAMS, "damaged-new-header.exe", program[:0x3C] + struct.pack("<I", 0x7FFFFFF0) + program[0x40:])
+    write(PROGRAMS, "damaged-half.bin", program[: len(program) // 2])
+    write(PROGRAMS, "damaged-new-header.bin", program[:0x3C] + struct.pack("<I", 0x7FFFFFF0) + program[0x40:])
     write(PROGRAMS, "icon-file.ico", icon)
 
 
