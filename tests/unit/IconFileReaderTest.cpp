@@ -218,6 +218,13 @@ TEST_F(IconFileReaderTest, ProgramsGiveTheirFirstIconAsThePlatformDrawsIt) {
     EXPECT_LE(DifferenceFromThePlatform(*picture, notepad, 0, background), 3);
   EXPECT_FALSE(ReadIconPicture(notepad, 5000, 16, 16));
   EXPECT_FALSE(ReadIconPicture(notepad, -30000, 16, 16));
+  // This program's one icon is named (named ones count first) and holds a
+  // single 32 x 32 image, as our toolchain writes it.
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  EXPECT_TRUE(ReadIconPicture(self, 0, 32, 32));
+  EXPECT_FALSE(ReadIconPicture(self, 0, 16, 16));
+  EXPECT_FALSE(ReadIconPicture(self, 1, 32, 32));
 }
 
 TEST_F(IconFileReaderTest, DamagedAndForeignFilesGiveNothing) {
