@@ -13,6 +13,7 @@
 //   uiAccess      0 | 1
 //   supportedOS   {GUID} of each supported system, in manifest order
 //   dpiAware      the setting's text (empty when the manifest does not set it)
+//   dpiAwareness  the newer setting's text (empty when not set)
 //   assembly      the identity of each assembly the manifest depends on
 // Exit code: 0 when the program file could be read, 1 otherwise, 2 bad usage.
 #include "WriteUtf8.h"
@@ -164,13 +165,19 @@ void PrintSupportedOs(HANDLE context) {
   }
 }
 
-void PrintDpiAware(HANDLE context) {
-  wchar_t value[64] = {};
+// One windowsSettings value; settingsNamespace null means the 2005 one.
+void PrintSetting(HANDLE context, const wchar_t* settingsNamespace, const wchar_t* name) {
+  wchar_t value[128] = {};
   SIZE_T written = 0;
-  if (QueryActCtxSettingsW(0, context, nullptr, L"dpiAware", value, std::size(value), &written))
-    Print(L"dpiAware", value);
+  if (QueryActCtxSettingsW(0, context, settingsNamespace, name, value, std::size(value), &written))
+    Print(name, value);
   else
-    Print(L"dpiAware", L"");
+    Print(name, L"");
+}
+
+void PrintDpiAware(HANDLE context) {
+  PrintSetting(context, nullptr, L"dpiAware");
+  PrintSetting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness");
 }
 
 void PrintAssemblies(HANDLE context) {
