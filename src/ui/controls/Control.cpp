@@ -1,4 +1,5 @@
 #include "ui/controls/Control.h"
+#include "ui/graphics/Dpi.h"
 
 #include "ui/controls/WinControl.h"
 #include "ui/forms/PropertySetters.h"
@@ -40,6 +41,18 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   Invalidate();
+}
+
+void TControl::ChangeScale(UINT toDpi, UINT fromDpi) {
+  SetBounds(ScaleToDpi(left_, toDpi, fromDpi), ScaleToDpi(top_, toDpi, fromDpi),
+            ScaleToDpi(width_, toDpi, fromDpi), ScaleToDpi(height_, toDpi, fromDpi));
+  if (!parentFont_ || !parent_) ScaleFont(toDpi, fromDpi);
+}
+
+void TControl::ScaleFont(UINT toDpi, UINT fromDpi) {
+  const bool followedParent = parentFont_;
+  font_.SetHeight(ScaleToDpi(font_.Height(), toDpi, fromDpi));
+  parentFont_ = followedParent;
 }
 
 RECT TControl::ClientRect() { return {0, 0, width_, height_}; }

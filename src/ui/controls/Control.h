@@ -50,6 +50,9 @@ public:
   void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
   void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
   virtual void SetBounds(int left, int top, int width, int height);
+  // Scales the bounds and the control's own font (a parent's font is scaled
+  // where it belongs) from one display DPI to another.
+  virtual void ChangeScale(UINT toDpi, UINT fromDpi);
   RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
   // The area inside the control, from 0, 0.
   virtual RECT ClientRect();
@@ -105,6 +108,7 @@ protected:
   virtual void ColorChanged() { Invalidate(); }
   // The parent's font changed or the control has a new parent.
   void TakeParentFont();
+  void ScaleFont(UINT toDpi, UINT fromDpi);
 
   std::wstring text_;
   bool visible_ = true;

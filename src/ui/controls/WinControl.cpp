@@ -262,6 +262,15 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TWinControl::ChangeScale(UINT toDpi, UINT fromDpi) {
+  TControl::ChangeScale(toDpi, fromDpi);
+  ScaleControls(toDpi, fromDpi);
+}
+
+void TWinControl::ScaleControls(UINT toDpi, UINT fromDpi) {
+  for (TControl* control : controls_) control->ChangeScale(toDpi, fromDpi);
+}
+
 RECT TWinControl::ClientRect() {
   if (!handle_) return TControl::ClientRect();
   RECT rect{};

@@ -83,6 +83,8 @@ public:
   std::wstring Caption() const override;
   void SetCaption(const std::wstring& caption) override;
   void SetBounds(int left, int top, int width, int height) override;
+  // Scales the control, then every control in it.
+  void ChangeScale(UINT toDpi, UINT fromDpi) override;
   RECT ClientRect() override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
@@ -114,6 +116,7 @@ protected:
   void DestroyHandle();
   // Places the children that have an alignment within the client area.
   virtual void AlignControls();
+  void ScaleControls(UINT toDpi, UINT fromDpi);
   // What the aligned children leave of the client area, after each alignment
   // (an MDI parent form puts its client window there).
   virtual void AlignedClientArea(const RECT&) {}

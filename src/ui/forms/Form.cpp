@@ -2,6 +2,7 @@
 
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
+#include "ui/graphics/Dpi.h"
 
 namespace trelvix {
 
@@ -126,11 +127,47 @@ void TForm::Notification(TComponent* component, TOperation operation) {
 
 void TForm::WMClose(TMessage&) { Close(); }
 
+void TForm::ScaleTo(UINT dpi) {
+  const UINT from = PixelsPerInch > 0 ? static_cast<UINT>(PixelsPerInch) : kDesignDpi;
+  if (dpi == 0 || dpi == from) return;
+  ScaleFont(dpi, from);
+  if (clientWidth_ >= 0) {
+    clientWidth_ = ScaleToDpi(clientWidth_, dpi, from);
+    clientHeight_ = ScaleToDpi(clientHeight_, dpi, from);
+  }
+  // Where the form is on the screen is in the screen's pixels already.
+  if (!HandleAllocated())
+    SetBounds(Left(), Top(), ScaleToDpi(Width(), dpi, from), ScaleToDpi(Height(), dpi, from));
+  ScaleControls(dpi, from);
+  PixelsPerInch = static_cast<int>(dpi);
+}
+
+UINT TForm::DpiToMakeAt() const {
+  // A form placed by the system or centred appears on the primary monitor.
+  if (position_ != poDesigned) return DpiAtPoint(POINT{0, 0});
+  return DpiAtPoint(POINT{Left() + Width() / 2, Top() + Height() / 2});
+}
+
+void TForm::WMDpiChanged(TMessage& message) {
+  const UINT dpi = HIWORD(message.WParam);
+  const auto* suggested = reinterpret_cast<const RECT*>(message.LParam);
+  ScaleTo(dpi);
+  if (suggested)
+    SetBounds(suggested->left, suggested->top, suggested->right - suggested->left,
+              suggested->bottom - suggested->top);
+  AlignControls();
+  message.Result = 0;
+}
+
 const TMessageMap& TForm::ClassMessages() {
   static const TMessageHandler handlers[] = {
-      Handler<&TForm::WMClose>(WM_CLOSE),       Handler<&TForm::WMSetFocus>(WM_SETFOCUS),
-      Handler<&TForm::DMGetDefId>(DM_GETDEFID), Handler<&TForm::WMNextDlgCtl>(WM_NEXTDLGCTL),
-      Handler<&TForm::WMCommand>(WM_COMMAND),   Handler<&TForm::WMNCDestroy>(WM_NCDESTROY),
+      Handler<&TForm::WMClose>(WM_CLOSE),
+      Handler<&TForm::WMSetFocus>(WM_SETFOCUS),
+      Handler<&TForm::DMGetDefId>(DM_GETDEFID),
+      Handler<&TForm::WMNextDlgCtl>(WM_NEXTDLGCTL),
+      Handler<&TForm::WMCommand>(WM_COMMAND),
+      Handler<&TForm::WMNCDestroy>(WM_NCDESTROY),
+      Handler<&TForm::WMDpiChanged>(kDpiChangedMessage),
   };
   static const TMessageMap map{&TWinControl::ClassMessages(), handlers};
   return map;

@@ -74,7 +74,12 @@ public:
   // Frees the form once the messages now in the queue are handled: the way a
   // form goes from inside its own handlers. Closing an MDI child releases it.
   void Release();
+  // The DPI the form's positions, sizes and fonts are at: the description's
+  // (96), then the DPI of the monitor the form is on.
   int PixelsPerInch = 96;
+  // Scales the layout and fonts from PixelsPerInch to dpi. Before the window
+  // exists the form's size scales too; afterwards the caller places it.
+  void ScaleTo(UINT dpi);
   int TextHeight = 13;
 
   // Showing makes the window (OnShow runs before it appears); hiding keeps it.
@@ -121,12 +126,17 @@ protected:
   // An MDI child passes Alt+character on to its parent form's controls.
   TWinControl* DialogCharSuccessor() override;
   void WMClose(TMessage& message);
+  // Moved to a monitor of another scale: the layout follows, in the window
+  // rectangle the system suggests.
+  void WMDpiChanged(TMessage& message);
   void WMSetFocus(TMessage& message);
   void DMGetDefId(TMessage& message);
   void WMNextDlgCtl(TMessage& message);
 
 private:
   void MenuNotification(TComponent* component, TOperation operation);
+  // The DPI of the monitor the form will appear on.
+  UINT DpiToMakeAt() const;
   void CreateClientWindow();
   void CreateMDIChildParams(TCreateParams& params);
   // Gives the MDI client the frame's menu bar and the window menu (again:

@@ -363,6 +363,7 @@ void ReadFormResource(TForm& form, const std::wstring& resourceName) {
 
 void TForm::ReadForm() {
   ReadFormResource(*this, std::wstring(ClassName()));
+  ScaleTo(DpiToMakeAt());
   if (OnCreate) {
     try {
       OnCreate(this);

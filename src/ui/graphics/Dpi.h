@@ -15,6 +15,8 @@ namespace trelvix {
 // DPI, so the program still starts there.
 
 inline constexpr UINT kDesignDpi = USER_DEFAULT_SCREEN_DPI; // 96
+// WM_DPICHANGED (Windows 8.1 and later; the headers for Windows 7 lack it).
+inline constexpr UINT kDpiChangedMessage = 0x02E0;
 
 // value (at fromDpi, 96 unless said) scaled to toDpi. A font height is scaled
 // the same way whatever its sign.
