@@ -95,8 +95,8 @@ void TCustomMainMenus97::DrawBarItem(TMenuItem* item, RECT& rect, TOwnerDrawStat
     else
       Frame3D(canvas, rect, clBtnHighlight, clBtnShadow, 1);
   }
-  rect.left += kBarTextIndent;
-  canvas.Font().Assign(Font());
+  rect.left += Scaled(kBarTextIndent);
+  AssignScaledFont(canvas.Font(), Font());
   DrawItemText(item, rect, item->Caption());
 }
 

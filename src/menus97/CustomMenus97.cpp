@@ -244,6 +244,37 @@ void TCustomMenus97::MenuOpening() {
   itemAreaOrigins_.clear(); // a new window, maybe elsewhere
 }
 
+void TCustomMenus97::SetFixedDpi(UINT dpi) {
+  fixedDpi_ = dpi;
+  FollowDpi();
+}
+
+void TCustomMenus97::FollowDpi() {
+  UINT dpi = fixedDpi_;
+  if (!dpi) dpi = IsMainMenuFlavour() ? DpiOfWindow(MenuWindowHandle()) : DpiAtCursor();
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  ++fontRevision_; // measured text widths are the old scale's
+  bannerPicture_.Bitmap.reset();
+}
+
+void TCustomMenus97::AssignScaledFont(TFont& target, const TFont& source) const {
+  target.Assign(source);
+  target.SetHeight(Scaled(source.Height()));
+}
+
+int TCustomMenus97::CellWidth() const {
+  // An image list's pictures are at the screen's scale already; the check
+  // cell came from the system's metrics at the system's DPI.
+  if (images_) return images_->Width() + Scaled(kCellMargin);
+  return ScaleToDpi(checkCellWidth_, dpi_, SystemDpi());
+}
+
+int TCustomMenus97::CellHeight() const {
+  if (images_) return images_->Height() + Scaled(kCellMargin);
+  return ScaleToDpi(checkCellHeight_, dpi_, SystemDpi());
+}
+
 void TCustomMenus97::MenuLoopEnded() {
   bannerPicture_.Bitmap.reset();
   itemAreaOrigins_.clear();

@@ -8,6 +8,7 @@
 #include "ui/graphics/Bitmap.h"
 #include "ui/graphics/Brush.h"
 #include "ui/graphics/Canvas.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/graphics/Font.h"
 
 #include <memory>
@@ -87,6 +88,11 @@ public:
   int CheckCellHeight() const { return checkCellHeight_; }
   TBitmap& CheckMarkBitmap() { return checkMarkBitmap_; }
   TBitmap& RadioMarkBitmap() { return radioMarkBitmap_; }
+  // Every size above is a value at 96 dpi; the menu is measured and drawn at
+  // the DPI of the monitor it opens on (a main menu: its form's), or at the
+  // one fixed here (0 follows the monitor again).
+  UINT Dpi() const { return dpi_; }
+  void SetFixedDpi(UINT dpi);
   // The banner's band in the coordinates of the menu's item area.
   const RECT& BannerRect() const { return bannerRect_; }
   bool BannerPending() const { return bannerPending_; }
@@ -164,6 +170,12 @@ protected:
   void MenuOpening();
   // The menu loop ended: what was kept for its menu windows goes.
   void MenuLoopEnded();
+  // Takes the DPI of the menu's monitor before a measuring or drawing request.
+  void FollowDpi();
+  // A 96-dpi size at the menu's DPI.
+  int Scaled(int value) const { return ScaleToDpi(value, dpi_); }
+  // source's settings with its height at the menu's DPI.
+  void AssignScaledFont(TFont& target, const TFont& source) const;
   void SetBannerRect(const RECT& rect) { bannerRect_ = rect; }
   // Writes text into rect in the canvas's font: default items bold, disabled
   // ones embossed, the shortcut text right-aligned.
@@ -197,6 +209,9 @@ private:
   int CalcItemWidth(TMenuItem* item);
   const SiblingWidths& WidthsOf(TMenuItem* parent);
   int AmpersandWidth();
+  // The image (or check mark) cell at the menu's DPI.
+  int CellWidth() const;
+  int CellHeight() const;
   void DrawStandardItem(TMenuItem* item, RECT& rect, TOwnerDrawState state);
   void DrawItemBackground(TMenuItem* item, const RECT& rect, bool selected);
   RECT ImageCellRect(TMenuItem* item, const RECT& rect, int imageWidth);
@@ -234,6 +249,8 @@ private:
   TMenus97Look menus97Look_ = mlOffice97Look;
   RECT bannerRect_{};
   bool bannerPending_ = false;
+  UINT dpi_ = kDesignDpi;
+  UINT fixedDpi_ = 0;
 
   // Kept so that measuring a menu of n items takes time linear in n, and the
   // banner is drawn once per menu window and size.

@@ -30,7 +30,7 @@ void TCustomMenus97::CalcBannerRect() {
     RECT item{};
     if (GetMenuItemRect(window, menu, i, &item) && item.bottom > bottom) bottom = item.bottom;
   }
-  bannerRect_ = RECT{0, 0, bannerWidth_, bottom - firstRect.top};
+  bannerRect_ = RECT{0, 0, Scaled(bannerWidth_), bottom - firstRect.top};
 }
 
 POINT TCustomMenus97::ItemAreaOrigin(TMenuItem* item, const RECT& itemRect) {
@@ -59,7 +59,7 @@ void TCustomMenus97::DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& r) 
   const bool firstDropDown = root->Count() > 0 && item->Parent() == root->Items(0);
   if (!firstDropDown && !IsPopupFlavour()) return;
   const POINT origin = ItemAreaOrigin(item, itemRect);
-  if (r.left == bannerRect_.left + origin.x) r.left += bannerWidth_ + kBannerGap;
+  if (r.left == bannerRect_.left + origin.x) r.left += Scaled(bannerWidth_) + Scaled(kBannerGap);
   const int width = bannerRect_.right - bannerRect_.left;
   const int height = bannerRect_.bottom - bannerRect_.top;
   if (width <= 0 || height <= 0) return;
@@ -102,11 +102,12 @@ void TCustomMenus97::RenderBanner(BannerPicture& picture) {
   const HDC dc = canvas.Handle(); // the canvas's own font and text colour are selected now
   LOGFONTW logFont{};
   GetObjectW(picture.Font.Handle(), sizeof(logFont), &logFont);
+  logFont.lfHeight = Scaled(logFont.lfHeight);
   logFont.lfEscapement = kUpwards;
   logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   UniqueHFont turned(CreateFontIndirectW(&logFont));
   ScopedSelectObject selected(dc, turned.get()); // put back before the font goes
-  if (picture.ImageSquare) t.bottom -= picture.Width + kImageSquareMargin;
+  if (picture.ImageSquare) t.bottom -= picture.Width + Scaled(kImageSquareMargin);
   SetBkMode(dc, TRANSPARENT);
   const SIZE text = canvas.TextExtent(picture.Text); // along the text, across it
   const int x = t.left + (t.right - t.left - text.cy) / 2;

@@ -30,8 +30,9 @@ void TCustomMenus97::CNDrawItem(TMessage& message) {
   const TOwnerDrawState state = request.itemState & 0xFF;
   {
     ScopedSaveDC saved(request.hDC);
+    FollowDpi();
     ScopedCanvasHandle lent(canvas_, request.hDC);
-    canvas_.Font().Assign(font_);
+    AssignScaledFont(canvas_.Font(), font_);
     canvas_.Brush().Assign(brush_);
     // What an OnDrawItem handler finds; the built-in drawing sets its own.
     if (static_cast<int>(request.itemID) >= 0 && (state & odSelected)) {
@@ -71,17 +72,18 @@ void TCustomMenus97::DrawStandardItem(TMenuItem* item, RECT& r, TOwnerDrawState 
     if (!selected && item->Checked())
       DrawCellFrame(ImageCellRect(item, r, hasImage ? images_->Width() : mark.Width()), false);
     if (hasImage) {
-      images_->Draw(canvas_, r.left + kImageInset, r.top + kImageInset, item->Tag());
+      images_->Draw(canvas_, r.left + Scaled(kImageInset), r.top + Scaled(kImageInset),
+                    item->Tag());
     } else if (item->Checked()) {
       const RECT glyph{0, 0, mark.Width(), mark.Height()};
       RECT at = glyph;
-      OffsetRect(&at, r.left + kMarkInset, r.top + kMarkInset);
+      OffsetRect(&at, r.left + Scaled(kMarkInset), r.top + Scaled(kMarkInset));
       canvas_.BrushCopy(at, mark, glyph, kMarkTransparent);
     }
   }
   if (!item->Enabled() && hasImage) DrawDisabledImage(r, item->Tag());
-  canvas_.Font().Assign(selected ? hiliteFont_ : font_);
-  if (images_) r.left += images_->Width() + kTextGap;
+  AssignScaledFont(canvas_.Font(), selected ? hiliteFont_ : font_);
+  if (images_) r.left += images_->Width() + Scaled(kTextGap);
   const std::wstring& caption = item->Caption();
   DrawItemText(item, r, IsTitledSeparator(*item) ? caption.substr(1) : caption);
 }
@@ -105,7 +107,8 @@ void TCustomMenus97::DrawItemBackground(TMenuItem* item, const RECT& r, bool sel
 }
 
 RECT TCustomMenus97::ImageCellRect(TMenuItem* item, const RECT& r, int imageWidth) {
-  return RECT{r.left, r.top, r.left + imageWidth + kCellMargin, r.top + CalcItemHeight(item)};
+  return RECT{r.left, r.top, r.left + imageWidth + Scaled(kCellMargin),
+              r.top + CalcItemHeight(item)};
 }
 
 void TCustomMenus97::DrawCellFrame(const RECT& cell, bool raised) {
@@ -124,8 +127,8 @@ void TCustomMenus97::DrawDisabledImage(const RECT& r, int index) {
   UniqueHBitmap picture;
   if (!images_->GetBitmap(index, picture)) return;
   DrawStateW(canvas_.Handle(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture.get()), 0,
-             r.left + kMarkInset, r.top + kMarkInset, images_->Width(), images_->Height(),
-             DST_BITMAP | DSS_DISABLED);
+             r.left + Scaled(kMarkInset), r.top + Scaled(kMarkInset), images_->Width(),
+             images_->Height(), DST_BITMAP | DSS_DISABLED);
 }
 
 void TCustomMenus97::DrawItemText(TMenuItem* item, RECT& r, const std::wstring& text) {
@@ -141,7 +144,7 @@ void TCustomMenus97::DrawItemText(TMenuItem* item, RECT& r, const std::wstring& 
   }
   DrawTextW(canvas_.Handle(), text.c_str(), -1, &r, kTextFlags);
   if (item->ShortCut()) {
-    r.right -= checkCellWidth_;
+    r.right -= CellWidth();
     DrawTextW(canvas_.Handle(), shortCut.c_str(), -1, &r, kShortCutFlags);
   }
   if (!item->Enabled()) {

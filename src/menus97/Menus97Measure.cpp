@@ -20,8 +20,9 @@ void TCustomMenus97::CNMeasureItem(TMessage& message) {
   if (!attachedMenu_) return;
   auto& request = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
   ScopedGetDC dc(MenuWindowHandle());
+  FollowDpi();
   ScopedCanvasHandle lent(canvas_, dc.get());
-  canvas_.Font().Assign(font_);
+  AssignScaledFont(canvas_.Font(), font_);
   if (TMenuItem* item = FindCommandItem(LOWORD(request.itemID))) {
     int height = itemHeight_ != 0 ? itemHeight_ : CalcItemHeight(item);
     int width = itemWidth_ != 0 ? itemWidth_ : CalcItemWidth(item);
@@ -33,10 +34,9 @@ void TCustomMenus97::CNMeasureItem(TMessage& message) {
 }
 
 int TCustomMenus97::CalcItemHeight(TMenuItem* item) {
-  int height = checkCellHeight_;
+  const int height = CellHeight();
   if (!canvas_.HandleAllocated()) return height;
-  if (images_) height = images_->Height() + kCellMargin;
-  return std::max(height, canvas_.TextHeight(item->Caption()) + kTextMargin);
+  return std::max(height, canvas_.TextHeight(item->Caption()) + Scaled(kTextMargin));
 }
 
 const TCustomMenus97::SiblingWidths& TCustomMenus97::WidthsOf(TMenuItem* parent) {
@@ -87,16 +87,17 @@ int TCustomMenus97::CalcItemWidth(TMenuItem* item) {
       widest = widestWithShortCut = canvas_.TextWidth(item->Caption());
       widestShortCut = item->ShortCut() ? canvas_.TextWidth(ShortCutToText(item->ShortCut())) : 0;
     }
-    if (widestShortCut > 0 && widestWithShortCut + widestShortCut + checkCellWidth_ > widest)
-      width = widestWithShortCut + widestShortCut + 2 * checkCellWidth_;
+    const int cell = CellWidth();
+    if (widestShortCut > 0 && widestWithShortCut + widestShortCut + cell > widest)
+      width = widestWithShortCut + widestShortCut + 2 * cell;
     else
-      width = widest + checkCellWidth_;
+      width = widest + cell;
   }
   if (item->Caption().find(L'&') != std::wstring::npos) width -= AmpersandWidth();
   if (banner_ && list) {
     const TMenuItem* root = attachedMenu_->Items();
     const bool firstDropDown = root->Count() > 0 && list == root->Items(0);
-    if (firstDropDown || IsPopupFlavour()) width += bannerWidth_;
+    if (firstDropDown || IsPopupFlavour()) width += Scaled(bannerWidth_);
   }
   return width;
 }

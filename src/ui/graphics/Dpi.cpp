@@ -57,6 +57,12 @@ UINT DpiAtPoint(POINT screenPoint) {
   return DpiOfMonitor(MonitorFromPoint(screenPoint, MONITOR_DEFAULTTONEAREST));
 }
 
+UINT DpiAtCursor() {
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return SystemDpi();
+  return DpiAtPoint(cursor);
+}
+
 UINT DpiOfWindow(HWND window) {
   if (!window) return SystemDpi();
   if (auto call = Calls().dpiForWindow) {

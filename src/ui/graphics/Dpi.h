@@ -36,6 +36,8 @@ UINT SystemDpi();
 UINT DpiOfMonitor(HMONITOR monitor);
 // The DPI of the monitor nearest to a screen point.
 UINT DpiAtPoint(POINT screenPoint);
+// The DPI where the mouse pointer is: where a popup menu opens.
+UINT DpiAtCursor();
 // The DPI a window is drawn at: its own (per monitor), else its monitor's,
 // else the system's.
 UINT DpiOfWindow(HWND window);
