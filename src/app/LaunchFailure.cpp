@@ -1,23 +1,34 @@
 #include "app/LaunchFailure.h"
 
+#include "ui/core/MiddleEllipsis.h"
+
 #include <shellapi.h>
 
 namespace trelvix {
 
 namespace {
 
-// What the shell shows of a balloon text; the file's name is shortened to fit.
-constexpr size_t kBalloonTextLength = 255;
+// The longest name a balloon shows: one that reads at a glance and leaves the
+// system's reason room in the balloon's text (255 characters) and on the
+// screen (a long name without spaces makes one line as wide as itself).
+constexpr size_t kBalloonNameLength = 60;
 
-std::wstring FailureText(const std::wstring& file, const std::wstring& reason) {
-  return L"Cannot open \u201C" + file + L"\u201D.\n" + reason;
+// The file as the balloon names it: the whole path when it is short, else
+// its last part (which names the file well enough), shortened in the middle
+// when that is still too long, so that its beginning and its extension show.
+std::wstring BalloonName(const std::wstring& file) {
+  if (file.size() <= kBalloonNameLength) return file;
+  const size_t slash = file.find_last_of(L"\\/");
+  const std::wstring_view last = slash == std::wstring::npos
+                                     ? std::wstring_view(file)
+                                     : std::wstring_view(file).substr(slash + 1);
+  return MiddleEllipsis(last, kBalloonNameLength);
 }
 
 } // namespace
 
 DWORD ShellResultError(INT_PTR shellResult) {
-  if (shellResult > 32)
-    return ERROR_SUCCESS;
+  if (shellResult > 32) return ERROR_SUCCESS;
   switch (shellResult) {
   case 0:
   case SE_ERR_OOM:
@@ -52,29 +63,18 @@ std::wstring SystemErrorText(DWORD error) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-  if (buffer)
-    LocalFree(buffer);
+  if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
     text.pop_back();
-  if (text.empty())
-    text = L"Error " + std::to_wstring(error) + L".";
+  if (text.empty()) text = L"Error " + std::to_wstring(error) + L".";
   return text;
 }
 
 std::optional<std::wstring> LaunchFailureText(const std::wstring& file, INT_PTR shellResult,
                                               DWORD lastError) {
   const DWORD error = ShellResultError(shellResult);
-  if (error == ERROR_SUCCESS || lastError == ERROR_CANCELLED)
-    return std::nullopt;
-  const std::wstring reason = SystemErrorText(error);
-  std::wstring text = FailureText(file, reason);
-  if (text.size() > kBalloonTextLength) {
-    // A deep path: its last part names the file well enough.
-    const size_t slash = file.find_last_of(L"\\/");
-    if (slash != std::wstring::npos)
-      text = FailureText(file.substr(slash + 1), reason);
-  }
-  return text;
+  if (error == ERROR_SUCCESS || lastError == ERROR_CANCELLED) return std::nullopt;
+  return L"Cannot open \u201C" + BalloonName(file) + L"\u201D.\n" + SystemErrorText(error);
 }
 
 } // namespace trelvix

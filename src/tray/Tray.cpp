@@ -1,8 +1,8 @@
 #include "tray/Tray.h"
 
 #include "ui/forms/Form.h"
-#include "ui/menus/PopupMenu.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <algorithm>
 
@@ -26,8 +26,7 @@ template <size_t N>
 void CopyField(wchar_t (&field)[N], const std::wstring& text, size_t maxLength) {
   static_assert(N > 0);
   size_t length = std::min({text.size(), maxLength, N - 1});
-  if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1]))
-    --length;
+  if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1])) --length;
   std::fill(std::begin(field), std::end(field), L'\0');
   std::copy_n(text.begin(), length, field);
 }
@@ -47,7 +46,6 @@ TkxTray::TkxTray(TComponent* owner)
 }
 
 TkxTray::~TkxTray() {
-  StopAddRetry();
   DeleteIcon();
   FIcon.reset();
   FIconResources.reset();
@@ -56,6 +54,12 @@ TkxTray::~TkxTray() {
 bool TkxTray::Active() const { return (Has(csDesigning) || FIconData.hIcon) ? FActive : false; }
 
 void TkxTray::SetActive(bool value) {
+  // While loading no icon is shown yet: the value is kept for the end of
+  // loading, which adds the icon only when it is True.
+  if (Has(csLoading) && !Has(csDesigning)) {
+    FActive = value;
+    return;
+  }
   if (value == Active()) return;
   FActive = value;
   if (value)
@@ -119,8 +123,7 @@ void TkxTray::AddIcon() {
   FIconData.hIcon = GetIconHandle();
   FIconData.uFlags = NIF_MESSAGE | NIF_ICON;
   SetTipFlag();
-  if (!FIconData.hIcon || !FIconData.hWnd)
-    return;
+  if (!FIconData.hIcon || !FIconData.hWnd) return;
   if (ShellNotifyIcon(NIM_ADD, &FIconData)) {
     StopAddRetry();
     FAddRetries = 0;
@@ -130,37 +133,31 @@ void TkxTray::AddIcon() {
 }
 
 void TkxTray::ScheduleAddRetry() {
-  if (FRetryPending || FAddRetries >= AddRetryDelays.size())
-    return;
+  if (FRetryPending || FAddRetries >= AddRetryDelays.size()) return;
   const auto delay = static_cast<UINT>(AddRetryDelays[FAddRetries].count());
   FRetryPending = SetTimer(FWindowHandle, kAddRetryTimer, delay, nullptr) != 0;
 }
 
 void TkxTray::StopAddRetry() {
-  if (!FRetryPending)
-    return;
+  if (!FRetryPending) return;
   KillTimer(FWindowHandle, kAddRetryTimer);
   FRetryPending = false;
 }
 
 void TkxTray::WMTimer(TMessage& message) {
-  if (message.WParam != kAddRetryTimer || !FRetryPending)
-    return;
+  if (message.WParam != kAddRetryTimer || !FRetryPending) return;
   StopAddRetry();
   ++FAddRetries;
   AddIcon();
 }
 
 void TkxTray::WMEndSession(TMessage& message) {
-  if (!message.WParam)
-    return; // the session goes on
-  StopAddRetry();
+  if (!message.WParam) return; // the session goes on
   DeleteIcon();
 }
 
 bool TkxTray::ShowBalloon(const std::wstring& title, const std::wstring& text, DWORD iconFlags) {
-  if (Has(csDesigning) || !Active())
-    return false;
+  if (Has(csDesigning) || !Active()) return false;
   // The balloon fields exist only in the record's later versions; the icon's
   // own record keeps its first version.
   NOTIFYICONDATAW balloon{};
@@ -183,6 +180,7 @@ void TkxTray::UpdateIcon() {
 
 void TkxTray::DeleteIcon() {
   if (Has(csDesigning)) return;
+  StopAddRetry(); // a retry must not bring back an icon taken away
   FIconData.uFlags = 0;
   ShellNotifyIcon(NIM_DELETE, &FIconData);
 }
@@ -225,12 +223,13 @@ void TkxTray::PopupAt(POINT point) {
 
 void TkxTray::Loaded() {
   TkxMsgComponent::Loaded();
-  AddIcon();
+  if (FActive) AddIcon();
 }
 
 void TkxTray::Notification(TComponent* component, TOperation operation) {
   TkxMsgComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component && component == FPopupMenu) SetPopupMenu(nullptr);
+  if (operation == TOperation::opRemove && component && component == FPopupMenu)
+    SetPopupMenu(nullptr);
 }
 
 void TkxTray::SetName(const std::wstring& name) {

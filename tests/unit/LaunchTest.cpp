@@ -30,8 +30,7 @@ std::vector<NOTIFYICONDATAW>& TrayCalls() {
   return calls;
 }
 BOOL WINAPI RecordTrayCall(DWORD message, NOTIFYICONDATAW* data) {
-  if (message == NIM_MODIFY && (data->uFlags & NIF_INFO))
-    TrayCalls().push_back(*data);
+  if (message == NIM_MODIFY && (data->uFlags & NIF_INFO)) TrayCalls().push_back(*data);
   return TRUE;
 }
 
@@ -75,12 +74,12 @@ struct ClickCase {
 TEST_F(LaunchTest, ClicksLaunchOnTheStoredTriggerWithTheStoredWindowState) {
   const std::optional<int> none;
   const ClickCase cases[] = {
-      {L"1", L"0", 5, none},  {L"1", L"1", 3, none},  {L"1", L"2", 2, none},
-      {L"2", L"0", none, 5},  {L"2", L"1", none, 3},  {L"2", L"2", none, 2},
-      {L"1", L"3", none, none}, {L"2", L"3", none, none}, {L"1", L"", none, none},
+      {L"1", L"0", 5, none},     {L"1", L"1", 3, none},     {L"1", L"2", 2, none},
+      {L"2", L"0", none, 5},     {L"2", L"1", none, 3},     {L"2", L"2", none, 2},
+      {L"1", L"3", none, none},  {L"2", L"3", none, none},  {L"1", L"", none, none},
       {L"1", L"1 ", none, none}, {L"1", L" 1", none, none}, {L"1", L"01", none, none},
       {L"1 ", L"0", none, none}, {L" 1", L"0", none, none}, {L"01", L"0", none, none},
-      {L"3", L"0", none, none}, {L"", L"0", none, none},  {L"", L"", none, none},
+      {L"3", L"0", none, none},  {L"", L"0", none, none},   {L"", L"", none, none},
   };
   LauncherSettings.AppName = L"C:\\Apps\\tool.exe";
   for (const ClickCase& c : cases) {
@@ -163,8 +162,7 @@ TEST_F(LaunchTest, HandlersAreBoundByName) {
 
 TEST_F(LaunchTest, ExitAsksTheMessageLoopToEnd) {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
   form_->FindMethod(L"Exit")(form_.get());
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 0u);
@@ -211,6 +209,28 @@ TEST(LaunchFailure, ADeepPathIsNamedByItsLastPart) {
   const std::optional<std::wstring> text = LaunchFailureText(folder + L"tool.exe", SE_ERR_FNF, 0);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->rfind(L"Cannot open \u201Ctool.exe\u201D.\n", 0), 0u);
+}
+
+TEST(LaunchFailure, ALongNameIsShortenedInItsMiddleSoThatTheReasonAlwaysShows) {
+  const std::wstring reason = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  for (size_t length : {200u, 230u, 400u}) {
+    SCOPED_TRACE(length);
+    const std::wstring name = L"Report " + std::wstring(length - 11, L'x') + L".exe";
+    for (const std::wstring& file : {name, L"C:\\Apps\\" + name}) {
+      const std::optional<std::wstring> text = LaunchFailureText(file, SE_ERR_FNF, 0);
+      ASSERT_TRUE(text);
+      // Short enough to read at a glance, both ends of the name kept.
+      const size_t open = text->find(L'\u201C'), close = text->find(L'\u201D');
+      ASSERT_NE(close, std::wstring::npos);
+      const std::wstring quoted = text->substr(open + 1, close - open - 1);
+      EXPECT_LE(quoted.size(), 60u) << quoted.size();
+      EXPECT_EQ(quoted.rfind(L"Report xxx", 0), 0u);
+      EXPECT_NE(quoted.find(L'\u2026'), std::wstring::npos);
+      EXPECT_TRUE(quoted.ends_with(L"xxx.exe"));
+      EXPECT_TRUE(text->ends_with(L".\n" + reason));
+      EXPECT_LE(text->size(), TkxTray::kMaxBalloonTextLength);
+    }
+  }
 }
 
 TEST_F(LaunchTest, ARefusedLaunchShowsABalloonNamingTheFileAndTheReason) {
