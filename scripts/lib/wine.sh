@@ -130,6 +130,14 @@ reg_import() {
   return $rc
 }
 
+# set_display_scale DPI: the display scale of the current prefix's user, in
+# dots per inch (96 is 100 %). Wine reads it when its server starts: call it
+# with the server running, then stop the server.
+set_display_scale() {
+  "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    </dev/null >/dev/null 2>&1
+}
+
 # reg_values KEY: prints "NAME<TAB>DATA" for each value of a key in the current
 # prefix's registry (REG_SZ data as it stands, REG_DWORD as 0x...); fails when
 # the key is absent.

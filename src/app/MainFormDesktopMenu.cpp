@@ -4,6 +4,7 @@
 #include "dialogs/OptionsForm.h"
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
@@ -30,6 +31,11 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
   try {
+    // The menu opens at the pointer: the shell's icons at the small-icon size
+    // of that monitor's scale, not 16 x 16 pictures stretched.
+    const UINT dpi = DpiAtCursor();
+    images->SetWidth(SystemMetricForDpi(SM_CXSMICON, dpi));
+    images->SetHeight(SystemMetricForDpi(SM_CYSMICON, dpi));
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },
                               [this](TObject* sender) { AboutShow(sender); },
