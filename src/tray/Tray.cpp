@@ -2,6 +2,7 @@
 
 #include "ui/forms/Form.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/menus/PopupMenu.h"
 
 #include <algorithm>
@@ -110,7 +111,17 @@ HICON TkxTray::GetIconHandle() const {
   if (FIconResources->Count() == 0) return nullptr;
   if (FIconIndex >= FIconResources->Count()) return nullptr;
   // A negative index raises the list's index error.
-  return LoadIconW(GetModuleHandleW(nullptr), FIconResources->Strings(FIconIndex).c_str());
+  const std::wstring& name = FIconResources->Strings(FIconIndex);
+  // The notification area shows small icons at the system's scale; a picture
+  // of that size keeps the shell from shrinking a large one.
+  const int size = SystemMetricForDpi(SM_CXSMICON, SystemDpi());
+  if (FLoadedIcon.Handle && FLoadedIcon.Name == name && FLoadedIcon.Size == size)
+    return FLoadedIcon.Handle.get();
+  FLoadedIcon.Handle.reset(static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), name.c_str(), IMAGE_ICON, size, size, 0)));
+  FLoadedIcon.Name = name;
+  FLoadedIcon.Size = size;
+  return FLoadedIcon.Handle.get();
 }
 
 void TkxTray::AddIcon() {

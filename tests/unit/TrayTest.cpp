@@ -55,7 +55,16 @@ std::vector<std::wstring>& Log() {
 
 void GivePicture(TIcon& icon) { icon.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION))); }
 
-HICON MainIcon() { return LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
+// The program's icon as the tray hands it over: at the small-icon size.
+bool IsSmallIcon(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return false;
+  BITMAP colour{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof colour, &colour);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return colour.bmWidth == GetSystemMetrics(SM_CXSMICON);
+}
 
 LRESULT Notify(HWND wnd, UINT mouseMessage) {
   return SendMessageW(wnd, WM_TRAYNOTIFY, TkxTray::kIconId, mouseMessage);
@@ -69,7 +78,8 @@ protected:
     ShellCalls().clear();
     Log().clear();
     form_.reset(new TForm(nullptr));
-    ASSERT_NE(MainIcon(), nullptr) << "the program icon resource is missing";
+    ASSERT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr)
+        << "the program icon resource is missing";
   }
   void TearDown() override {
     form_.reset(); // its trays remove their icons through the recorder
@@ -134,7 +144,7 @@ TEST_F(Tray, LoadingHooksTheFormAndAddsTheIcon) {
     EXPECT_EQ(add.Data.uID, 1u);
     EXPECT_EQ(add.Data.uFlags, c.Flags);
     EXPECT_EQ(add.Data.uCallbackMessage, 0x278Cu);
-    EXPECT_EQ(add.Data.hIcon, MainIcon());
+    EXPECT_TRUE(IsSmallIcon(add.Data.hIcon));
     EXPECT_EQ(std::wstring(add.Data.szTip), c.Shown);
     EXPECT_EQ(tray->Tip(), c.Shown);
     EXPECT_TRUE(tray->Active());
@@ -206,8 +216,14 @@ TEST_F(Tray, TheIconShownIsThePictureElseTheChosenResource) {
     names.Assign(c.Names);
     tray->SetIconResources(names);
     tray->SetIconIndex(c.Index);
-    const HICON expected = c.Picture ? tray->Icon().Handle() : c.ExpectMain ? MainIcon() : nullptr;
-    EXPECT_EQ(tray->GetIconHandle(), expected);
+    if (c.Picture)
+      EXPECT_EQ(tray->GetIconHandle(), tray->Icon().Handle());
+    else if (c.ExpectMain)
+      EXPECT_TRUE(IsSmallIcon(tray->GetIconHandle()));
+    else
+      EXPECT_EQ(tray->GetIconHandle(), nullptr);
+    // Asked again, the same handle: the shell is not handed a new icon each time.
+    EXPECT_EQ(tray->GetIconHandle(), tray->GetIconHandle());
     tray->Free();
   }
 
@@ -235,7 +251,7 @@ TEST_F(Tray, IconIndexMattersOnlyWhileThereIsNoPicture) {
   tray->SetIconIndex(1);
   ASSERT_EQ(ShellCalls().size(), 1u);
   EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_MODIFY));
-  EXPECT_EQ(ShellCalls()[0].Data.hIcon, MainIcon());
+  EXPECT_TRUE(IsSmallIcon(ShellCalls()[0].Data.hIcon));
   tray->SetIconIndex(1); // unchanged
   EXPECT_EQ(ShellCalls().size(), 1u);
   // Past the end: the shell is handed no icon, and the tray reads inactive.
@@ -301,7 +317,7 @@ TEST_F(Tray, ActiveRemovesTheIconAndAddsItAgain) {
   ASSERT_EQ(ShellCalls().size(), 2u);
   EXPECT_EQ(ShellCalls()[1].Message, static_cast<DWORD>(NIM_ADD));
   EXPECT_EQ(ShellCalls()[1].Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON));
-  EXPECT_EQ(ShellCalls()[1].Data.hIcon, MainIcon());
+  EXPECT_TRUE(IsSmallIcon(ShellCalls()[1].Data.hIcon));
   EXPECT_TRUE(tray->Active());
 }
 
