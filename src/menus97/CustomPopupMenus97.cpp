@@ -136,10 +136,10 @@ void TCustomPopupMenus97::CalcBannerRect() {
     RECT item{};
     if (GetMenuItemRect(window, menu, i, &item) && item.bottom > r.bottom) r.bottom = item.bottom;
   }
-  const int left = r.left + BannerWidth() + kBannerGap;
+  const int left = r.left + Scaled(BannerWidth()) + Scaled(kBannerGap);
   r.left = left;
   OffsetRect(&r, -left, -r.top);
-  r.right = r.left + BannerWidth();
+  r.right = r.left + Scaled(BannerWidth());
   SetBannerRect(r);
 }
 
