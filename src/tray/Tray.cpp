@@ -2,7 +2,6 @@
 
 #include "ui/forms/Form.h"
 #include "ui/forms/PropertySetters.h"
-#include "ui/graphics/Dpi.h"
 #include "ui/menus/PopupMenu.h"
 
 #include <algorithm>
@@ -111,17 +110,7 @@ HICON TkxTray::GetIconHandle() const {
   if (FIconResources->Count() == 0) return nullptr;
   if (FIconIndex >= FIconResources->Count()) return nullptr;
   // A negative index raises the list's index error.
-  const std::wstring& name = FIconResources->Strings(FIconIndex);
-  // The notification area shows small icons at the system's scale; a picture
-  // of that size keeps the shell from shrinking a large one.
-  const int size = SystemMetricForDpi(SM_CXSMICON, SystemDpi());
-  if (FLoadedIcon.Handle && FLoadedIcon.Name == name && FLoadedIcon.Size == size)
-    return FLoadedIcon.Handle.get();
-  FLoadedIcon.Handle.reset(static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), name.c_str(), IMAGE_ICON, size, size, 0)));
-  FLoadedIcon.Name = name;
-  FLoadedIcon.Size = size;
-  return FLoadedIcon.Handle.get();
+  return LoadIconW(GetModuleHandleW(nullptr), FIconResources->Strings(FIconIndex).c_str());
 }
 
 void TkxTray::AddIcon() {

@@ -5,7 +5,6 @@
 #include "tray/TrayIcon.h"
 #include "tray/TrayResources.h"
 #include "ui/core/Events.h"
-#include "ui/core/Handles.h"
 
 #include <shellapi.h>
 
@@ -119,15 +118,6 @@ private:
   std::unique_ptr<TkxTrayResources> FIconResources;
   int FIconIndex = 0;
   std::unique_ptr<TkxTrayIcon> FIcon;
-  // The resource icon loaded at the notification area's size: the shell
-  // copies what it is given, so one handle is kept until the name or the size
-  // changes.
-  struct LoadedIcon {
-    std::wstring Name;
-    int Size = 0;
-    UniqueHIcon Handle;
-  };
-  mutable LoadedIcon FLoadedIcon;
   TPopupMenu* FPopupMenu = nullptr; // not owned; cleared when it is destroyed
   bool FTipSet = false;
   size_t FAddRetries = 0; // retries made since the last refused add

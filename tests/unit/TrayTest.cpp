@@ -55,16 +55,7 @@ std::vector<std::wstring>& Log() {
 
 void GivePicture(TIcon& icon) { icon.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION))); }
 
-// The program's icon as the tray hands it over: at the small-icon size.
-bool IsSmallIcon(HICON icon) {
-  ICONINFO info{};
-  if (!icon || !GetIconInfo(icon, &info)) return false;
-  BITMAP colour{};
-  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof colour, &colour);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
-  return colour.bmWidth == GetSystemMetrics(SM_CXSMICON);
-}
+HICON MainIcon() { return LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
 
 LRESULT Notify(HWND wnd, UINT mouseMessage) {
   return SendMessageW(wnd, WM_TRAYNOTIFY, TkxTray::kIconId, mouseMessage);
@@ -78,8 +69,7 @@ protected:
     ShellCalls().clear();
     Log().clear();
     form_.reset(new TForm(nullptr));
-    ASSERT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr)
-        << "the program icon resource is missing";
+    ASSERT_NE(MainIcon(), nullptr) << "the program icon resource is missing";
   }
   void TearDown() override {
     form_.reset(); // its trays remove their icons through the recorder
@@ -144,7 +134,7 @@ TEST_F(Tray, LoadingHooksTheFormAndAddsTheIcon) {
     EXPECT_EQ(add.Data.uID, 1u);
     EXPECT_EQ(add.Data.uFlags, c.Flags);
     EXPECT_EQ(add.Data.uCallbackMessage, 0x278Cu);
-    EXPECT_TRUE(IsSmallIcon(add.Data.hIcon));
+    EXPECT_EQ(add.Data.hIcon, MainIcon());
     EXPECT_EQ(std::wstring(add.Data.szTip), c.Shown);
     EXPECT_EQ(tray->Tip(), c.Shown);
     EXPECT_TRUE(tray->Active());
@@ -216,14 +206,8 @@ TEST_F(Tray, TheIconShownIsThePictureElseTheChosenResource) {
     names.Assign(c.Names);
     tray->SetIconResources(names);
     tray->SetIconIndex(c.Index);
-    if (c.Picture)
-      EXPECT_EQ(tray->GetIconHandle(), tray->Icon().Handle());
-    else if (c.ExpectMain)
-      EXPECT_TRUE(IsSmallIcon(tray->GetIconHandle()));
-    else
-      EXPECT_EQ(tray->GetIconHandle(), nullptr);
-    // Asked again, the same handle: the shell is not handed a new icon each time.
-    EXPECT_EQ(tray->GetIconHandle(), tray->GetIconHandle());
+    const HICON expected = c.Picture ? tray->Icon().Handle() : c.ExpectMain ? MainIcon() : nullptr;
+    EXPECT_EQ(tray->GetIconHandle(), expected);
     tray->Free();
   }
 
@@ -251,7 +235,7 @@ TEST_F(Tray, IconIndexMattersOnlyWhileThereIsNoPicture) {
   tray->SetIconIndex(1);
   ASSERT_EQ(ShellCalls().size(), 1u);
   EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_MODIFY));
-  EXPECT_TRUE(IsSmallIcon(ShellCalls()[0].Data.hIcon));
+  EXPECT_EQ(ShellCalls()[0].Data.hIcon, MainIcon());
   tray->SetIconIndex(1); // unchanged
   EXPECT_EQ(ShellCalls().size(), 1u);
   // Past the end: the shell is handed no icon, and the tray reads inactive.
@@ -317,7 +301,7 @@ TEST_F(Tray, ActiveRemovesTheIconAndAddsItAgain) {
   ASSERT_EQ(ShellCalls().size(), 2u);
   EXPECT_EQ(ShellCalls()[1].Message, static_cast<DWORD>(NIM_ADD));
   EXPECT_EQ(ShellCalls()[1].Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON));
-  EXPECT_TRUE(IsSmallIcon(ShellCalls()[1].Data.hIcon));
+  EXPECT_EQ(ShellCalls()[1].Data.hIcon, MainIcon());
   EXPECT_TRUE(tray->Active());
 }
 
