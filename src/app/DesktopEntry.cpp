@@ -18,6 +18,7 @@ ULONGLONG Combined(DWORD high, DWORD low) { return static_cast<ULONGLONG>(high) 
 } // namespace
 
 bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
+  if (a.IsFolder() != b.IsFolder()) return a.IsFolder();
   if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
     return byName < 0;
   if (const int exact = a.Name.compare(b.Name); exact != 0) return exact < 0;

@@ -19,7 +19,8 @@ struct DesktopEntry {
   bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 
-// Whether a comes before b on the menu: by name as Explorer sorts names
+// Whether a comes before b on the menu: folders before files (shortcuts to
+// folders are files), then by name as Explorer sorts names
 // (numbers by their value, case ignored), names that only differ in case in
 // a fixed order, and for the same name the earlier folder first.
 bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b);

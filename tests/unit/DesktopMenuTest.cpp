@@ -106,9 +106,15 @@ protected:
 
   void Rebuild() {
     builder_.Rebuild(*menu_, *images_, &owner_,
-                     {[this](TObject* sender) { clicked_.push_back({L"entry", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"options", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"exit", sender}); }});
+                     {[this](TObject* sender) {
+                        clicked_.push_back({L"entry", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"options", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"exit", sender});
+                      }});
   }
 
   std::vector<ItemView> Items() const {
@@ -123,7 +129,8 @@ protected:
   int EntryCount() const { return menu_->Items()->Count() - 3; }
 
   void AddFiles(int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
   }
 
   // The fixed tail: separator, "Options", "Exit".
@@ -175,19 +182,28 @@ protected:
 
 TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"", L""},           {L"abc", L"abc"},         {L"&", L"&&"},
-      {L"a&b", L"a&&b"},    {L"&&", L"&&&&"},         {L"&a&", L"&&a&&"},
-      {L"Tom & Jerry", L"Tom && Jerry"}, {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
+      {L"", L""},
+      {L"abc", L"abc"},
+      {L"&", L"&&"},
+      {L"a&b", L"a&&b"},
+      {L"&&", L"&&&&"},
+      {L"&a&", L"&&a&&"},
+      {L"Tom & Jerry", L"Tom && Jerry"},
+      {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(doubleamp(text), expected) << text;
 }
 
 TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
   const std::map<std::wstring, std::wstring> captions = {
-      {L"Report.lnk", L"Report"},         {L"Notes.LNK", L"Notes.LNK"},
-      {L"My.lnk.txt", L"My.txt"},         {L"a.lnkb.lnk", L"ab.lnk"},
-      {L"Budget.xls", L"Budget.xls"},     {L"-Draft.txt", L" -Draft.txt"},
-      {L"Tom & Jerry.lnk", L"Tom && Jerry"}, {L".lnk", L""},
+      {L"Report.lnk", L"Report"},
+      {L"Notes.LNK", L"Notes.LNK"},
+      {L"My.lnk.txt", L"My.txt"},
+      {L"a.lnkb.lnk", L"ab.lnk"},
+      {L"Budget.xls", L"Budget.xls"},
+      {L"-Draft.txt", L" -Draft.txt"},
+      {L"Tom & Jerry.lnk", L"Tom && Jerry"},
+      {L".lnk", L""},
   };
   for (const auto& [name, caption] : captions) {
     ASSERT_TRUE(desktop_.AddFile(name)) << name;
@@ -214,9 +230,10 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
     else
       ASSERT_TRUE(desktop_.AddFile(name));
   }
-  // By name, case ignored, whatever order the file system lists them in.
-  const std::vector<std::wstring> listed = {L"Budget.xls", L"notes.txt", L"Report.lnk",
-                                            L"Tom & Jerry.lnk", L"Tools"};
+  // Folders first, then by name, case ignored, whatever order the file
+  // system lists them in.
+  const std::vector<std::wstring> listed = {L"Tools", L"Budget.xls", L"notes.txt", L"Report.lnk",
+                                            L"Tom & Jerry.lnk"};
 
   Rebuild();
   ASSERT_EQ(EntryCount(), static_cast<int>(names.size()));
@@ -264,7 +281,8 @@ TEST_F(DesktopMenuTest, ColumnBreaksFallOnWholeMultiplesOfTheRowsPerColumn) {
     for (; made < c.Entries; ++made)
       ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(made) + L".txt"));
     for (; made > c.Entries; --made)
-      ASSERT_TRUE(DeleteFileW((desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
+      ASSERT_TRUE(DeleteFileW(
+          (desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
     rowsPerColumn_ = c.Rows;
     Rebuild();
     ASSERT_EQ(EntryCount(), c.Entries);
@@ -313,7 +331,8 @@ TEST_F(DesktopMenuTest, EmptyDesktopGivesTheFixedItemsAndTheNextRebuildRemovesEx
 TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
   HKEY explorer = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
+                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
                           KEY_ALL_ACCESS, &explorer),
             ERROR_SUCCESS);
   UniqueHKey explorerKey(explorer);
@@ -343,14 +362,17 @@ TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
 }
 
 TEST_F(DesktopMenuTest, AbsentDesktopValueOrMissingFolderGivesTheFixedItems) {
-  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop", desktop_.Path() + L"\\gone"));
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop",
+                                         desktop_.Path() + L"\\gone"));
   Rebuild();
   EXPECT_EQ(menu_->Items()->Count(), 3);
   EXPECT_EQ(builder_.ListedItemCount(), 3);
   ExpectFixedItemsAtEnd();
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key),
+      ERROR_SUCCESS);
   UniqueHKey shellFolders(key);
   ASSERT_EQ(RegDeleteValueW(key, L"Desktop"), ERROR_SUCCESS);
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
@@ -401,12 +423,12 @@ TEST_F(DesktopMenuTest, HiddenAndProtectedEntriesShowAsExplorersSettingsSay) {
   sharedFolder_ = shared_.Path();
   const std::vector<std::wstring> always = {L"Folder", L"noext", L"readonly.txt", L"Shared.txt",
                                             L"system.dat"};
-  const std::vector<std::wstring> hidden = {L"Folder",       L"hidden.txt",    L"noext",
-                                            L"readonly.txt", L"Secret folder", L"Shared.txt",
+  const std::vector<std::wstring> hidden = {L"Folder",    L"Secret folder", L"hidden.txt",
+                                            L"noext",     L"readonly.txt",  L"Shared.txt",
                                             L"system.dat"};
-  const std::vector<std::wstring> all = {L"desktop.ini",   L"desktop.ini", L"Folder",
-                                         L"hidden.txt",    L"noext",       L"readonly.txt",
-                                         L"Secret folder", L"Shared.txt",  L"system.dat"};
+  const std::vector<std::wstring> all = {L"Folder",       L"Secret folder", L"desktop.ini",
+                                         L"desktop.ini",  L"hidden.txt",    L"noext",
+                                         L"readonly.txt", L"Shared.txt",    L"system.dat"};
   struct Case {
     const wchar_t* Setting;
     std::optional<DWORD> Hidden, Protected; // none: the value is not stored
@@ -522,8 +544,8 @@ TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
 }
 
 TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
-  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";     // Αθήνα.txt
-  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk";    // 日本語 & 中文.lnk
+  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";  // Αθήνα.txt
+  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk"; // 日本語 & 中文.lnk
   ASSERT_TRUE(desktop_.AddFile(greek));
   ASSERT_TRUE(desktop_.AddFile(cjk));
   Rebuild();
@@ -531,7 +553,8 @@ TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
   for (int i = 0; i < EntryCount(); ++i) captions[Item(i)->Hint()] = Item(i)->Caption();
   EXPECT_EQ(captions, (std::map<std::wstring, std::wstring>{
                           {greek, greek}, {cjk, L"\u65e5\u672c\u8a9e && \u4e2d\u6587"}}));
-  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) != iconPaths_.end());
+  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) !=
+              iconPaths_.end());
   // The platform menu shows the true text as well.
   HMENU handle = menu_->Handle();
   std::set<std::wstring> shown;
@@ -576,6 +599,33 @@ TEST_F(DesktopMenuTest, BothDesktopsAreMergedInExplorersOrderWhateverTheListingO
   ExpectTagsAreImageIndexes();
   EXPECT_EQ(builder_.EntryFolder(EntryCount()), L"");
   EXPECT_EQ(builder_.EntryFolder(-1), L"");
+}
+
+TEST_F(DesktopMenuTest, FoldersOfBothDesktopsComeBeforeTheirFiles) {
+  struct Entry {
+    std::wstring Name;
+    bool Folder, Shared;
+  };
+  // In the order Explorer shows them: folders by name, then files by name;
+  // a shortcut to a folder is a file.
+  const Entry expected[] = {
+      {L"Alpha", true, true},       {L"beta", true, false},     {L"Folder2", true, false},
+      {L"Folder10", true, true},    {L"zeta", true, false},     {L"aardvark.txt", false, false},
+      {L"Alpha.lnk", false, false}, {L"Zeta.txt", false, true}, {L"Zulu", false, true},
+  };
+  const Entry* made[std::size(expected)];
+  for (size_t i = 0; i < std::size(expected); ++i) made[i] = &expected[std::size(expected) - 1 - i];
+  for (const Entry* entry : made) {
+    const ScratchDesktop& where = entry->Shared ? shared_ : desktop_;
+    ASSERT_TRUE(entry->Folder ? where.AddFolder(entry->Name) : where.AddFile(entry->Name))
+        << entry->Name;
+  }
+  sharedFolder_ = shared_.Path();
+  Rebuild();
+  std::vector<std::wstring> names;
+  for (const Entry& entry : expected) names.push_back(entry.Name);
+  EXPECT_EQ(Hints(), names);
+  ExpectTagsAreImageIndexes();
 }
 
 TEST_F(DesktopMenuTest, AMissingSharedDesktopListsTheUsersAlone) {
@@ -669,7 +719,7 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   const Step steps[] = {
       {L"the first rebuild: each type once, each program and shortcut",
        [] { return true; },
-       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Folder 1", dir + L"Tool 1.exe",
+       {dir + L"Folder 1", dir + L"a.txt", dir + L"Broken.lnk", dir + L"Tool 1.exe",
         dir + L"Tool 2.exe"}},
       {L"nothing changed", [] { return true; }, {}},
       {L"a document changed and one added: its type is known",
@@ -698,8 +748,8 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
     expectImages(dir + L"a.txt", dir + L"Folder 1");
   }
   EXPECT_EQ(Hints(),
-            (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Broken.lnk", L"c.txt", L"d.txt",
-                                       L"e.newkind", L"Folder 1", L"Folder 2", L"Tool 3.exe"}));
+            (std::vector<std::wstring>{L"Folder 1", L"Folder 2", L"a.txt", L"b.txt", L"Broken.lnk",
+                                       L"c.txt", L"d.txt", L"e.newkind", L"Tool 3.exe"}));
   // Everything gone: the fixed items alone, no image left.
   for (const std::wstring& name : Hints()) ScratchDesktop::RemoveTree(dir + name);
   Rebuild();
@@ -788,7 +838,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
                            desktop_.Directory() + L"Notes.txt"));
   Rebuild();
   ASSERT_EQ(Hints(),
-            (std::vector<std::wstring>{L"Editor.exe", L"Empty program.exe", L"Folder",
+            (std::vector<std::wstring>{L"Folder", L"Editor.exe", L"Empty program.exe",
                                        L"Link to editor.lnk", L"Link to notes.lnk", L"Notes.txt"}));
   ExpectTagsAreImageIndexes();
   const COLORREF background = RGB(0, 128, 128);
@@ -799,7 +849,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
   };
   // A document, a folder and a program without an icon show what the shell's
   // file information gives for them.
-  for (int index : {5, 2, 1}) {
+  for (int index : {5, 0, 2}) {
     SCOPED_TRACE(Item(index)->Hint());
     SHFILEINFOW info{};
     ASSERT_TRUE(SHGetFileInfoW((desktop_.Directory() + Item(index)->Hint()).c_str(), 0, &info,
@@ -810,11 +860,11 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
     EXPECT_LE(imageOf(index)->LargestDifference(expected), 3);
   }
   // A shortcut shows its target's icon: the program's own, the document's.
-  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(0)), 3);
+  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(1)), 3);
   EXPECT_LE(imageOf(4)->LargestDifference(*imageOf(5)), 3);
   // and those differ: the program has an icon of its own.
-  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(1)), 3);
-  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(5)), 3);
+  EXPECT_GT(imageOf(1)->LargestDifference(*imageOf(2)), 3);
+  EXPECT_GT(imageOf(1)->LargestDifference(*imageOf(5)), 3);
 }
 
 TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
