@@ -35,6 +35,9 @@ public:
   // setting.
   std::vector<DesktopEntry> List(const std::vector<std::wstring>& folders,
                                  const HiddenFilesSetting& setting);
+  // Why the last List could not read a folder (the first one that failed),
+  // as a system error code; ERROR_SUCCESS when it read them all.
+  DWORD Error() const { return error_; }
 
 private:
   struct Listed {
@@ -43,6 +46,7 @@ private:
   };
   std::vector<Listed> listed_; // the last listing, in the file system's order
   std::vector<size_t> order_;  // its entries' places in Desktop order
+  DWORD error_ = ERROR_SUCCESS;
 };
 
 } // namespace trelvix

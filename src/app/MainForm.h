@@ -1,4 +1,5 @@
 #pragma once
+#include "app/DesktopMenuLoop.h"
 #include "ui/forms/Form.h"
 #include "ui/system/Shell.h"
 
@@ -47,8 +48,11 @@ public:
 
 private:
   void TrayLaunch(std::wstring_view clickCode);
+  // A menu of the tray menu is about to open: a folder's sub-menu is filled.
+  void DesktopMenuOpening(HMENU menu);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked
+  DesktopMenuLoop desktopMenuLoop_;
 };
 
 extern TForm1* Form1;

@@ -6,6 +6,7 @@
 #include "ui/forms/Application.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 
 namespace trelvix {
@@ -29,11 +30,20 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
+  // Put in front of the popup-list window's procedure after the styling's,
+  // so that a folder's sub-menu has its items before they are styled.
+  if (!desktopMenuLoop_.Watching()) {
+    desktopMenuLoop_.OnMenuOpening = [this](HMENU opening) { DesktopMenuOpening(opening); };
+    desktopMenuLoop_.Watch(PopupList::Window());
+  }
   try {
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },
                               [this](TObject* sender) { AboutShow(sender); },
-                              [this](TObject* sender) { Exit(sender); }});
+                              [this](TObject* sender) { Exit(sender); },
+                              [this](const std::wstring& path, const std::wstring& folder) {
+                                LaunchAndReport(path, folder, SW_SHOW);
+                              }});
     reportedRebuildError_.clear();
   } catch (const std::exception& error) {
     // The menu opens anyway, so that the user can reach Options and Exit; a
@@ -43,6 +53,12 @@ void TForm1::PopupMenu1Popup(TObject*) {
     reportedRebuildError_ = text;
     if (Application) Application->HandleException(error);
   }
+}
+
+void TForm1::DesktopMenuOpening(HMENU opening) {
+  auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
+  auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
+  if (menu && images) TheDesktopMenu().FillSubmenu(*menu, *images, opening);
 }
 
 void TForm1::MyPopupHandler(TObject* sender) {

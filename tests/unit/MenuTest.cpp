@@ -54,7 +54,8 @@ TEST_F(Menu, ItemPropertiesShowInThePlatformMenu) {
       {L"disabled", [](TMenuItem& i) { i.SetEnabled(false); }, MFT_STRING, MFS_GRAYED, L"Item"},
       {L"break", [](TMenuItem& i) { i.SetBreak(mbBreak); }, MFT_MENUBREAK, 0, L"Item"},
       {L"bar break", [](TMenuItem& i) { i.SetBreak(mbBarBreak); }, MFT_MENUBARBREAK, 0, L"Item"},
-      {L"shortcut", [](TMenuItem& i) { i.SetShortCut(0x4000 | 'O'); }, MFT_STRING, 0, L"Item\tCtrl+O"},
+      {L"shortcut", [](TMenuItem& i) { i.SetShortCut(0x4000 | 'O'); }, MFT_STRING, 0,
+       L"Item\tCtrl+O"},
   };
   auto* menu = new TPopupMenu(owner_.get());
   for (const Case& c : kCases) {
@@ -212,12 +213,16 @@ TEST_F(Menu, AMenuSelectionSetsTheApplicationsHint) {
     return Application->Hint();
   };
 
-  EXPECT_EQ(select(MAKEWPARAM(open->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)), L"Opens it");
-  EXPECT_EQ(select(MAKEWPARAM(inner->Command(), MF_HILITE), reinterpret_cast<LPARAM>(more->Handle())),
-            L"Deep inside");
+  EXPECT_EQ(select(MAKEWPARAM(open->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)),
+            L"Opens it");
+  EXPECT_EQ(
+      select(MAKEWPARAM(inner->Command(), MF_HILITE), reinterpret_cast<LPARAM>(more->Handle())),
+      L"Deep inside");
   // A sub-menu entry is named by its position in the menu.
-  EXPECT_EQ(select(MAKEWPARAM(1, MF_HILITE | MF_POPUP), reinterpret_cast<LPARAM>(handle)), L"More things");
-  EXPECT_EQ(select(MAKEWPARAM(silent->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)), L"");
+  EXPECT_EQ(select(MAKEWPARAM(1, MF_HILITE | MF_POPUP), reinterpret_cast<LPARAM>(handle)),
+            L"More things");
+  EXPECT_EQ(select(MAKEWPARAM(silent->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)),
+            L"");
   // The form a probe uses: the command with no flags, and the command again.
   EXPECT_EQ(select(MAKEWPARAM(open->Command(), 0), open->Command()), L"Opens it");
   TMenuItem* stranger = new TMenuItem(owner_.get());
@@ -287,12 +292,54 @@ TEST_F(Menu, ABulkUpdateRebuildsAHandedOutMenuOnceAtItsEnd) {
   const HMENU handle = menu->Handle();
   menu->Items()->BeginUpdate();
   menu->Items()->Items(0)->Free();
-  for (const wchar_t* caption : {L"One", L"Two", L"Three"}) menu->Items()->Add(NewItem(owner_.get(), caption));
+  for (const wchar_t* caption : {L"One", L"Two", L"Three"})
+    menu->Items()->Add(NewItem(owner_.get(), caption));
   EXPECT_EQ(GetMenuItemCount(handle), 1); // not yet
   menu->Items()->EndUpdate();
   ASSERT_EQ(GetMenuItemCount(handle), 3);
   EXPECT_EQ(ReadItem(handle, 0).Text, L"One");
   EXPECT_EQ(ReadItem(handle, 2).Text, L"Three");
+}
+
+TEST_F(Menu, ChangingASubMenuRebuildsOnlyTheMenusWhoseEntriesChanged) {
+  auto* menu = new TPopupMenu(owner_.get());
+  TMenuItem* folder = NewItem(owner_.get(), L"Folder");
+  TMenuItem* plain = NewItem(owner_.get(), L"Plain");
+  folder->Add(NewItem(owner_.get(), L"placeholder"));
+  menu->Items()->Add(folder);
+  menu->Items()->Add(plain);
+  const HMENU root = menu->Handle();
+  const HMENU sub = folder->Handle();
+  // Marks that a rebuild of the root's platform menu would take away, as it
+  // would the styling of a menu open on screen.
+  MENUITEMINFOW data{sizeof(data)};
+  data.fMask = MIIM_DATA;
+  data.dwItemData = 77;
+  ASSERT_TRUE(SetMenuItemInfoW(root, 0, TRUE, &data));
+  ASSERT_TRUE(SetMenuItemInfoW(root, 1, TRUE, &data));
+  const unsigned revision = menu->Items()->Revision();
+
+  // Sub-items replaced in bulk: the sub-menu is rebuilt once, at the end.
+  folder->BeginUpdate();
+  folder->Clear();
+  for (const wchar_t* caption : {L"a", L"b", L"c"}) folder->Add(NewItem(nullptr, caption));
+  EXPECT_EQ(GetMenuItemCount(sub), 1); // not yet
+  folder->EndUpdate();
+  ASSERT_EQ(GetMenuItemCount(sub), 3);
+  EXPECT_EQ(ReadItem(sub, 2).Text, L"c");
+  EXPECT_EQ(folder->Handle(), sub);
+  EXPECT_EQ(ReadItem(root, 0).Data, 77u);
+  EXPECT_EQ(ReadItem(root, 0).SubMenu, sub);
+  EXPECT_NE(menu->Items()->Revision(), revision); // what was worked out from it is stale
+
+  // An item's own entry changes in its parent only: gaining a first sub-item.
+  plain->Add(NewItem(nullptr, L"first"));
+  EXPECT_EQ(ReadItem(root, 1).SubMenu, plain->Handle());
+  EXPECT_EQ(ReadItem(plain->Handle(), 0).Text, L"first");
+  // and losing the last.
+  plain->Items(0)->Free();
+  EXPECT_EQ(ReadItem(root, 1).SubMenu, nullptr);
+  EXPECT_EQ(ReadItem(root, 1).Text, L"Plain");
 }
 
 TEST_F(Menu, AShortcutKeyWithItsModifiersHeldRunsItsEnabledItem) {
