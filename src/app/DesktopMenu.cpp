@@ -129,6 +129,16 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   if (failure) std::rethrow_exception(failure);
 }
 
+std::wstring DesktopMenu::EntryPath(const TMenuItem& item) const {
+  const TMenuItem* parent = item.Parent();
+  if (item.Hint().empty() || !parent) return {};
+  if (auto* folder = dynamic_cast<const TFolderMenuItem*>(parent))
+    return folder->Folder() + item.Hint();
+  if (parent->Parent()) return {};
+  const std::wstring folder = EntryFolder(item.Tag());
+  return folder.empty() ? std::wstring() : folder + item.Hint();
+}
+
 bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu) {
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));

@@ -13,6 +13,7 @@ namespace trelvix {
 
 class TComponent;
 class TImageList;
+class TMenuItem;
 class TPopupMenu;
 
 // The text with every "&" doubled, so that a menu shows it as written.
@@ -75,6 +76,9 @@ public:
   // The folder, followed by "\", of the entry with this index (the tag of
   // its item) in the last rebuild; empty for no such entry.
   std::wstring EntryFolder(int index) const;
+  // The full path of the entry an item of the last rebuild's menu stands
+  // for, at any depth; empty for an item that is no entry's.
+  std::wstring EntryPath(const TMenuItem& item) const;
   // How many items the last rebuild added: entries + 3.
   int ListedItemCount() const { return listedItemCount_; }
 

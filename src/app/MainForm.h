@@ -1,11 +1,14 @@
 #pragma once
 #include "app/DesktopMenuLoop.h"
+#include "app/ShellContextMenu.h"
 #include "ui/forms/Form.h"
 #include "ui/system/Shell.h"
 
 #include <string>
 
 namespace trelvix {
+
+class TPopupMenu;
 
 // The hidden main form: owner of the tray icon, its menus and the launcher's
 // handlers. It is never shown; its window receives the tray notifications.
@@ -50,9 +53,13 @@ private:
   void TrayLaunch(std::wstring_view clickCode);
   // A menu of the tray menu is about to open: a folder's sub-menu is filled.
   void DesktopMenuOpening(HMENU menu);
+  // What the Desktop menu does while open beyond choosing an entry: a folder
+  // item clicked opens the folder, a right click shows the shell's menu.
+  void WatchDesktopMenu(TPopupMenu& menu);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked
   DesktopMenuLoop desktopMenuLoop_;
+  ShellContextMenu shellContextMenu_;
 };
 
 extern TForm1* Form1;

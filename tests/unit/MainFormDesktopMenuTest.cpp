@@ -84,7 +84,9 @@ TEST_F(MainFormDesktopMenuTest, AFoldersSubmenuIsFilledOnItsOpeningRequestBefore
   const HMENU submenu = tools->Handle();
   for (int opening = 1; opening <= 2; ++opening) {
     SCOPED_TRACE(opening);
-    if (opening == 2) ASSERT_TRUE(desktop_.AddFile(L"Tools\\Later.txt"));
+    if (opening == 2) {
+      ASSERT_TRUE(desktop_.AddFile(L"Tools\\Later.txt"));
+    }
     SendMessageW(PopupList::Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu), 0);
     ASSERT_EQ(tools->Count(), opening + 1);
     ASSERT_EQ(GetMenuItemCount(submenu), opening + 1);

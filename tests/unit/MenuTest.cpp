@@ -330,6 +330,9 @@ TEST_F(Menu, ChangingASubMenuRebuildsOnlyTheMenusWhoseEntriesChanged) {
   EXPECT_EQ(folder->Handle(), sub);
   EXPECT_EQ(ReadItem(root, 0).Data, 77u);
   EXPECT_EQ(ReadItem(root, 0).SubMenu, sub);
+  // and so does the root, when asked for its menu.
+  EXPECT_EQ(menu->Handle(), root);
+  EXPECT_EQ(ReadItem(root, 0).Data, 77u);
   EXPECT_NE(menu->Items()->Revision(), revision); // what was worked out from it is stale
 
   // An item's own entry changes in its parent only: gaining a first sub-item.

@@ -217,14 +217,23 @@ void TMenuItem::Changed(bool ownEntryChanged) {
   // changed are rebuilt: the others may be open on screen (a sub-menu filled
   // as it opens), and rebuilding them would cost as much as their length.
   // An item that gains its first sub-item or loses its last changes its own
-  // entry in its parent's menu.
-  for (TMenuItem* item : {this, ownEntryChanged ? parent_ : nullptr}) {
-    if (!item) continue;
-    item->stale_ = true;
-    if (item->handle_ && !Updating()) item->RebuildHandle();
+  // entry in its parent's menu; an item updated in bulk itself looks at its
+  // entry once, at the end (emptied and filled again, it keeps it).
+  stale_ = true;
+  if (handle_ && !Updating()) RebuildHandle();
+  if (ownEntryChanged && parent_) {
+    if (!Updating())
+      parent_->RebuildHandleIfHandedOut();
+    else if (updateCount_ == 0)
+      parent_->stale_ = true;
   }
   for (TMenuItem* item = this; item; item = item->parent_) item->revision_ = NextRevision();
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+}
+
+void TMenuItem::RebuildHandleIfHandedOut() {
+  stale_ = true;
+  if (handle_) RebuildHandle();
 }
 
 bool TMenuItem::Updating() const {
@@ -236,7 +245,11 @@ bool TMenuItem::Updating() const {
 void TMenuItem::BeginUpdate() { ++updateCount_; }
 
 void TMenuItem::EndUpdate() {
-  if (updateCount_ > 0 && --updateCount_ == 0 && !Updating()) RebuildStale();
+  if (updateCount_ == 0 || --updateCount_ > 0 || Updating()) return;
+  RebuildStale();
+  if (parent_ && parent_->handle_ && !parent_->stale_ &&
+      (GetSubMenu(parent_->handle_, MenuIndex()) != nullptr) != !items_.empty())
+    parent_->RebuildHandleIfHandedOut();
 }
 
 void TMenuItem::RebuildStale() {

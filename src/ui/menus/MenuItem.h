@@ -88,6 +88,7 @@ private:
   void Changed(bool ownEntryChanged);
   // Rebuilds the handed-out platform menus that changes left stale, at any depth.
   void RebuildStale();
+  void RebuildHandleIfHandedOut();
   // This item's look changed: its parent's platform menu is rebuilt.
   void ItemChanged();
   void RebuildHandle();
