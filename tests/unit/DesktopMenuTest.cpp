@@ -996,6 +996,13 @@ TEST_F(DesktopCascadeTest, AFolderIsReadOnlyWhenItsSubmenuOpensAndAgainAtEachOpe
   ExpectImagesOfTheirEntries(*menu_->Items());
   ExpectImagesOfTheirEntries(*zeta);
 
+  // Every entry's item knows its path, for the shell's menu on a right click.
+  EXPECT_EQ(builder_.EntryPath(*tools), desktop_.Directory() + L"Tools");
+  EXPECT_EQ(builder_.EntryPath(*tools->Items(2)), desktop_.Directory() + L"Tools\\b.bee");
+  EXPECT_EQ(builder_.EntryPath(*zeta->Items(0)), desktop_.Directory() + L"Zeta\\z.zed");
+  EXPECT_EQ(builder_.EntryPath(*Item(menu_->Items()->Count() - 2)), L""); // "Options"
+  EXPECT_EQ(builder_.EntryPath(*tools->Parent()), L"");
+
   // Choosing an entry opens its full path from its own folder.
   tools->Items(2)->Click();
   ASSERT_EQ(opened_.size(), 1u);
