@@ -18,6 +18,24 @@ constexpr int kNoImage = -2;
 // Added to a menu row's height when counting the rows that fit on the screen.
 constexpr int kMenuRowGap = 2;
 
+// The class of the platform's menu windows.
+constexpr wchar_t kMenuWindowClass[] = L"#32768";
+
+// Has the open menus of this thread drawn again, the images with them; the
+// items stay as they are, so nothing closes or flickers.
+void RedrawOpenMenus() {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) noexcept -> BOOL {
+        wchar_t className[16] = {};
+        if (IsWindowVisible(window) && GetClassNameW(window, className, 16) > 0 &&
+            lstrcmpW(className, kMenuWindowClass) == 0)
+          InvalidateRect(window, nullptr, FALSE);
+        return TRUE;
+      },
+      0);
+}
+
 TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
   auto* item = new TMenuItem(owner);
   item->SetCaption(caption);
@@ -94,6 +112,8 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
   entries_.clear();
+  keys_.clear();
+  shown_.clear();
 
   // An error still leaves the fixed items, so that "Options" and "Exit" can
   // be reached; it is raised once they are there.
@@ -103,7 +123,11 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
     // Every entry gets exactly one image, in entry order, so that tags stay
     // image indexes.
-    images.SetPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
+    DesktopIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
+    keys_ = std::move(plan.Keys);
+    shown_ = std::move(plan.Pictures);
+    images.SetPictures(shown_);
+    FindPictures(std::move(plan.ToFind), images.Width(), images.Height());
     for (int entryIndex = 0; entryIndex < static_cast<int>(entries_.size()); ++entryIndex) {
       const std::wstring& name = entries_[entryIndex].Name;
       auto* item = new TMenuItem(itemOwner);
@@ -128,6 +152,49 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   exit->OnClick = handlers.Exit;
   listedItemCount_ += 3;
   if (failure) std::rethrow_exception(failure);
+}
+
+void DesktopMenu::SetNotifyWindow(HWND window) {
+  std::lock_guard lock(notify_->Lock);
+  notify_->Window = window;
+}
+
+void DesktopMenu::FindPictures(std::vector<IconSource> sources, int width, int height) {
+  if (sources.empty()) return;
+  if (!worker_)
+    worker_ = std::make_unique<IconWorker>([notify = notify_] {
+      std::lock_guard lock(notify->Lock);
+      if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+    });
+  worker_->Find(std::move(sources), width, height, {IconOf, KindIconOf});
+}
+
+bool DesktopMenu::PicturesArrived(TImageList& images) {
+  if (!worker_) return false;
+  bool changed = false;
+  for (FoundPicture& found : worker_->Take()) {
+    // The same pixels again (a shortcut checked anew) change nothing.
+    if (!icons_.Keep(found.Key, found.Found)) continue;
+    // Matched by key, so that an answer for an older rebuild lands only where
+    // this one shows the same key.
+    for (size_t index = 0; index < keys_.size(); ++index)
+      if (keys_[index] == found.Key && shown_[index] != found.Found) {
+        shown_[index] = found.Found;
+        changed = true;
+      }
+  }
+  // The image list may have been given other pictures since (another size):
+  // only a list holding this rebuild's images is changed.
+  if (!changed || images.Count() != static_cast<int>(shown_.size())) return false;
+  images.SetPictures(shown_);
+  RedrawOpenMenus();
+  return true;
+}
+
+bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds limit) {
+  const bool idle = !worker_ || worker_->WaitIdle(limit);
+  PicturesArrived(images);
+  return idle;
 }
 
 DesktopMenu& TheDesktopMenu() {

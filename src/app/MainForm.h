@@ -45,7 +45,12 @@ public:
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
 
+  static const TMessageMap& ClassMessages();
+  const TMessageMap& Messages() const override { return ClassMessages(); }
+
 private:
+  // The icon worker found pictures for the Desktop menu.
+  void WMPicturesFound(TMessage& message);
   void TrayLaunch(std::wstring_view clickCode);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked

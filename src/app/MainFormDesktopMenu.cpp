@@ -30,6 +30,7 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
   try {
+    TheDesktopMenu().SetNotifyWindow(Handle());
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },
                               [this](TObject* sender) { AboutShow(sender); },
@@ -43,6 +44,19 @@ void TForm1::PopupMenu1Popup(TObject*) {
     reportedRebuildError_ = text;
     if (Application) Application->HandleException(error);
   }
+}
+
+void TForm1::WMPicturesFound(TMessage&) {
+  if (auto* images = ComponentNamed<TImageList>(*this, L"ImageList1"))
+    TheDesktopMenu().PicturesArrived(*images);
+}
+
+const TMessageMap& TForm1::ClassMessages() {
+  static const TMessageHandler handlers[] = {
+      Handler<&TForm1::WMPicturesFound>(DesktopMenu::kPicturesFoundMessage),
+  };
+  static const TMessageMap map{&TForm::ClassMessages(), handlers};
+  return map;
 }
 
 void TForm1::MyPopupHandler(TObject* sender) {

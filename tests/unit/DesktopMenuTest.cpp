@@ -100,15 +100,29 @@ protected:
       iconPaths_.push_back(path);
       return SolidIcon(ColorOf(FileNameOf(path)));
     };
+    // Plain folders and types' placeholders: by name and attributes alone.
+    builder_.KindIconOf = [this](const std::wstring& name, DWORD) {
+      kindNames_.push_back(name);
+      return SolidIcon(ColorOf(name));
+    };
     // No shared Desktop unless a test gives one.
     builder_.SharedDesktop = [this] { return sharedFolder_; };
   }
 
   void Rebuild() {
     builder_.Rebuild(*menu_, *images_, &owner_,
-                     {[this](TObject* sender) { clicked_.push_back({L"entry", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"options", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"exit", sender}); }});
+                     {[this](TObject* sender) {
+                        clicked_.push_back({L"entry", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"options", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"exit", sender});
+                      }});
+    // The pictures the worker finds, in place as the main form's window
+    // would put them on hearing of them.
+    ASSERT_TRUE(builder_.WaitForPictures(*images_));
   }
 
   std::vector<ItemView> Items() const {
@@ -123,7 +137,8 @@ protected:
   int EntryCount() const { return menu_->Items()->Count() - 3; }
 
   void AddFiles(int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
   }
 
   // The fixed tail: separator, "Options", "Exit".
@@ -170,24 +185,34 @@ protected:
   DesktopMenu builder_;
   int rowsPerColumn_ = 36;
   std::vector<std::wstring> iconPaths_;
+  std::vector<std::wstring> kindNames_;
   std::vector<Click> clicked_;
 };
 
 TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"", L""},           {L"abc", L"abc"},         {L"&", L"&&"},
-      {L"a&b", L"a&&b"},    {L"&&", L"&&&&"},         {L"&a&", L"&&a&&"},
-      {L"Tom & Jerry", L"Tom && Jerry"}, {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
+      {L"", L""},
+      {L"abc", L"abc"},
+      {L"&", L"&&"},
+      {L"a&b", L"a&&b"},
+      {L"&&", L"&&&&"},
+      {L"&a&", L"&&a&&"},
+      {L"Tom & Jerry", L"Tom && Jerry"},
+      {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(doubleamp(text), expected) << text;
 }
 
 TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
   const std::map<std::wstring, std::wstring> captions = {
-      {L"Report.lnk", L"Report"},         {L"Notes.LNK", L"Notes.LNK"},
-      {L"My.lnk.txt", L"My.txt"},         {L"a.lnkb.lnk", L"ab.lnk"},
-      {L"Budget.xls", L"Budget.xls"},     {L"-Draft.txt", L" -Draft.txt"},
-      {L"Tom & Jerry.lnk", L"Tom && Jerry"}, {L".lnk", L""},
+      {L"Report.lnk", L"Report"},
+      {L"Notes.LNK", L"Notes.LNK"},
+      {L"My.lnk.txt", L"My.txt"},
+      {L"a.lnkb.lnk", L"ab.lnk"},
+      {L"Budget.xls", L"Budget.xls"},
+      {L"-Draft.txt", L" -Draft.txt"},
+      {L"Tom & Jerry.lnk", L"Tom && Jerry"},
+      {L".lnk", L""},
   };
   for (const auto& [name, caption] : captions) {
     ASSERT_TRUE(desktop_.AddFile(name)) << name;
@@ -228,7 +253,12 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
     TMenuItem* item = Item(i);
     EXPECT_EQ(item->Hint(), listed[i]);
     EXPECT_EQ(item->Tag(), i);
-    // The image at the tag is the icon looked up for this very entry.
+    // The image at the tag is the icon looked up for this very entry; a
+    // plain folder's is the one every folder shows.
+    if (listed[i] == L"Tools") {
+      EXPECT_EQ(ImageColor(*images_, item->Tag()), ColorOf(L"folder"));
+      continue;
+    }
     EXPECT_EQ(ImageColor(*images_, item->Tag()), ColorOf(item->Hint())) << item->Hint();
     expectedPaths.push_back(desktop_.Directory() + listed[i]);
   }
@@ -264,7 +294,8 @@ TEST_F(DesktopMenuTest, ColumnBreaksFallOnWholeMultiplesOfTheRowsPerColumn) {
     for (; made < c.Entries; ++made)
       ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(made) + L".txt"));
     for (; made > c.Entries; --made)
-      ASSERT_TRUE(DeleteFileW((desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
+      ASSERT_TRUE(DeleteFileW(
+          (desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
     rowsPerColumn_ = c.Rows;
     Rebuild();
     ASSERT_EQ(EntryCount(), c.Entries);
@@ -313,7 +344,8 @@ TEST_F(DesktopMenuTest, EmptyDesktopGivesTheFixedItemsAndTheNextRebuildRemovesEx
 TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
   HKEY explorer = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
+                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
                           KEY_ALL_ACCESS, &explorer),
             ERROR_SUCCESS);
   UniqueHKey explorerKey(explorer);
@@ -343,14 +375,17 @@ TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
 }
 
 TEST_F(DesktopMenuTest, AbsentDesktopValueOrMissingFolderGivesTheFixedItems) {
-  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop", desktop_.Path() + L"\\gone"));
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop",
+                                         desktop_.Path() + L"\\gone"));
   Rebuild();
   EXPECT_EQ(menu_->Items()->Count(), 3);
   EXPECT_EQ(builder_.ListedItemCount(), 3);
   ExpectFixedItemsAtEnd();
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key),
+      ERROR_SUCCESS);
   UniqueHKey shellFolders(key);
   ASSERT_EQ(RegDeleteValueW(key, L"Desktop"), ERROR_SUCCESS);
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
@@ -522,8 +557,8 @@ TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
 }
 
 TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
-  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";     // Αθήνα.txt
-  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk";    // 日本語 & 中文.lnk
+  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";  // Αθήνα.txt
+  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk"; // 日本語 & 中文.lnk
   ASSERT_TRUE(desktop_.AddFile(greek));
   ASSERT_TRUE(desktop_.AddFile(cjk));
   Rebuild();
@@ -531,7 +566,8 @@ TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
   for (int i = 0; i < EntryCount(); ++i) captions[Item(i)->Hint()] = Item(i)->Caption();
   EXPECT_EQ(captions, (std::map<std::wstring, std::wstring>{
                           {greek, greek}, {cjk, L"\u65e5\u672c\u8a9e && \u4e2d\u6587"}}));
-  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) != iconPaths_.end());
+  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) !=
+              iconPaths_.end());
   // The platform menu shows the true text as well.
   HMENU handle = menu_->Handle();
   std::set<std::wstring> shown;
@@ -649,15 +685,18 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   ASSERT_TRUE(desktop_.AddFolder(L"Folder 1"));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder 2"));
   const std::wstring dir = desktop_.Directory();
-  // Each image: a program's own icon, else its type's (the first file's).
-  auto expectImages = [&](const std::wstring& firstText, const std::wstring& firstFolder) {
+  // Each image: a program's own icon, else its type's (the first file's), a
+  // folder the one all plain folders show.
+  auto expectImages = [&](const std::wstring& firstText) {
     ExpectTagsAreImageIndexes();
     for (int i = 0; i < EntryCount(); ++i) {
       const std::wstring name = Item(i)->Hint();
       SCOPED_TRACE(name);
-      const std::wstring own = name.ends_with(L".txt")       ? firstText
-                               : name.starts_with(L"Folder") ? firstFolder
-                                                             : dir + name;
+      if (name.starts_with(L"Folder")) {
+        EXPECT_EQ(ImageColor(*images_, i), ColorOf(L"folder"));
+        continue;
+      }
+      const std::wstring own = name.ends_with(L".txt") ? firstText : dir + name;
       EXPECT_EQ(ImageColor(*images_, i), iconOfNow(own));
     }
   };
@@ -669,8 +708,7 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   const Step steps[] = {
       {L"the first rebuild: each type once, each program and shortcut",
        [] { return true; },
-       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Folder 1", dir + L"Tool 1.exe",
-        dir + L"Tool 2.exe"}},
+       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Tool 1.exe", dir + L"Tool 2.exe"}},
       {L"nothing changed", [] { return true; }, {}},
       {L"a document changed and one added: its type is known",
        [&] { return Touch(dir + L"b.txt", 5) && desktop_.AddFile(L"d.txt"); },
@@ -694,8 +732,8 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
     iconPaths_.clear();
     Rebuild();
     EXPECT_EQ(iconPaths_, step.LookedUp);
-    // The types keep the icons looked up first, for a.txt and Folder 1.
-    expectImages(dir + L"a.txt", dir + L"Folder 1");
+    // The type keeps the icon looked up first, for a.txt.
+    expectImages(dir + L"a.txt");
   }
   EXPECT_EQ(Hints(),
             (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Broken.lnk", L"c.txt", L"d.txt",
@@ -838,6 +876,27 @@ TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
   DrawImage(*images_, 0, actual);
   EXPECT_LE(actual.LargestDifference(expected), 3);
   EXPECT_EQ(iconPaths_, (std::vector<std::wstring>{desktop_.Directory() + L"Target.txt"}));
+}
+
+TEST_F(DesktopMenuTest, AFolderWithAnIconOfItsOwnDoesNotLendItToThePlainFolders) {
+  // The stand-in tells every path apart; plain folders show the one folder
+  // picture whatever folder comes first.
+  const std::wstring classFolder = L"A.{645FF040-5081-101B-9F08-00AA002F954E}";
+  ASSERT_TRUE(desktop_.AddFolder(classFolder));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"B drive.lnk", L"C:\\"));
+  ASSERT_TRUE(desktop_.AddFolder(L"C plain"));
+  ASSERT_TRUE(desktop_.AddFolder(L"D plain"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Rebuild();
+    ASSERT_EQ(Hints(),
+              (std::vector<std::wstring>{classFolder, L"B drive.lnk", L"C plain", L"D plain"}));
+    ExpectTagsAreImageIndexes();
+    EXPECT_EQ(ImageColor(*images_, 0), ColorOf(classFolder));
+    EXPECT_EQ(ImageColor(*images_, 2), ImageColor(*images_, 3));
+    EXPECT_NE(ImageColor(*images_, 2), ImageColor(*images_, 0));
+    EXPECT_NE(ImageColor(*images_, 2), ImageColor(*images_, 1));
+  }
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {

@@ -1,0 +1,58 @@
+#pragma once
+#include "app/IconFinder.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trelvix {
+
+// A picture found for a key.
+struct FoundPicture {
+  std::wstring Key;
+  Picture Found;
+};
+
+// Finds pictures for keys on a thread of its own, so that no file the shell
+// must read (a program, a shortcut, a target on a share that does not answer)
+// holds the thread that shows menus. What it finds waits in the worker until
+// taken; each time something new waits, Notify is called on the worker's
+// thread (it may post a message, nothing more): the worker never touches a
+// window or a component. The thread is started on the first Find.
+class IconWorker {
+public:
+  using NotifyCall = std::function<void()>;
+
+  explicit IconWorker(NotifyCall notify);
+  // Waits a moment for the thread to end; a thread stuck in a lookup (a file
+  // that does not answer) is left to the end of the process instead of
+  // holding up the exit.
+  ~IconWorker();
+  IconWorker(const IconWorker&) = delete;
+  IconWorker& operator=(const IconWorker&) = delete;
+
+  // Looks up these sources in their order, in place of whatever is still
+  // waiting from an earlier call (what it found stays to be taken).
+  void Find(std::vector<IconSource> sources, int width, int height, IconLookups lookups);
+  // What was found since the last call, in the order found.
+  std::vector<FoundPicture> Take();
+  // Whether everything asked for has been looked up.
+  bool Idle() const;
+  // Waits until Idle or the time is up; true when idle.
+  bool WaitIdle(std::chrono::milliseconds limit) const;
+
+  // How long the destructor waits for a thread that is still looking up.
+  static constexpr std::chrono::milliseconds kExitWait{300};
+
+private:
+  struct Shared;
+  static void Run(std::shared_ptr<Shared> shared) noexcept;
+
+  // Shared with the thread, which may outlive this object (see ~IconWorker).
+  std::shared_ptr<Shared> shared_;
+  bool started_ = false;
+};
+
+} // namespace trelvix
