@@ -1,5 +1,6 @@
 #include "app/DesktopMenu.h"
 
+#include "app/IconCacheFile.h"
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -123,6 +124,12 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
     // Every entry gets exactly one image, in entry order, so that tags stay
     // image indexes.
+    if (!cacheRead_) {
+      cacheRead_ = true;
+      int width = 0, height = 0;
+      if (auto kept = IconCacheFile(IconCache).Load(width, height))
+        icons_.Restore(std::move(*kept), width, height);
+    }
     DesktopIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
     keys_ = std::move(plan.Keys);
     shown_ = std::move(plan.Pictures);
@@ -175,6 +182,7 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
   for (FoundPicture& found : worker_->Take()) {
     // The same pixels again (a shortcut checked anew) change nothing.
     if (!icons_.Keep(found.Key, found.Found)) continue;
+    unsaved_ = true;
     // Matched by key, so that an answer for an older rebuild lands only where
     // this one shows the same key.
     for (size_t index = 0; index < keys_.size(); ++index)
@@ -182,6 +190,10 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
         shown_[index] = found.Found;
         changed = true;
       }
+  }
+  if (unsaved_ && worker_->Idle()) {
+    unsaved_ = false;
+    IconCacheFile(IconCache).Save(icons_.Pictures(), icons_.Width(), icons_.Height());
   }
   // The image list may have been given other pictures since (another size):
   // only a list holding this rebuild's images is changed.
@@ -198,7 +210,11 @@ bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds 
 }
 
 DesktopMenu& TheDesktopMenu() {
-  static DesktopMenu menu;
+  static DesktopMenu menu = [] {
+    DesktopMenu made;
+    made.IconCache = IconCacheFile::DefaultPath();
+    return made;
+  }();
   return menu;
 }
 

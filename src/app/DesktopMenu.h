@@ -73,6 +73,11 @@ public:
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                const DesktopMenuHandlers& handlers);
 
+  // The file that keeps the pictures across processes (see IconCacheFile);
+  // empty: none. Read by the first rebuild, written when the worker has
+  // found something new and has nothing left to find.
+  std::wstring IconCache;
+
   // Posted to the notify window when the worker has found pictures; its
   // handler calls PicturesArrived.
   static constexpr UINT kPicturesFoundMessage = WM_APP + 0x31;
@@ -117,6 +122,8 @@ private:
   };
   std::shared_ptr<Notify> notify_ = std::make_shared<Notify>();
   std::unique_ptr<IconWorker> worker_;
+  bool cacheRead_ = false;
+  bool unsaved_ = false; // pictures found that the cache file does not hold yet
 };
 
 // The process's Desktop menu state, kept from the first rebuild to the end of

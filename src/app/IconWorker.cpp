@@ -102,14 +102,12 @@ void IconWorker::Run(std::shared_ptr<Shared> shared) noexcept {
         // No picture for this one: its placeholder stays.
       }
       lock.lock();
-      shared->LookingUp = false;
       if (found) shared->Found.push_back({std::move(source.Key), std::move(found)});
       NotifyCall notify;
-      if (found && !shared->Notified && shared->Notify) {
+      if (!shared->Found.empty() && !shared->Notified && shared->Notify) {
         shared->Notified = true;
         notify = shared->Notify;
       }
-      shared->Changed.notify_all();
       if (notify) {
         lock.unlock();
         try {
@@ -117,6 +115,9 @@ void IconWorker::Run(std::shared_ptr<Shared> shared) noexcept {
         } catch (...) {}
         lock.lock();
       }
+      // Idle only once the news is out.
+      shared->LookingUp = false;
+      shared->Changed.notify_all();
     }
   } catch (...) {}
   if (SUCCEEDED(com)) CoUninitialize();
