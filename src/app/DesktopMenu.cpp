@@ -203,6 +203,13 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
   return true;
 }
 
+int DesktopMenu::EntriesWaiting() const {
+  int waiting = 0;
+  for (const std::wstring& key : keys_)
+    if (!icons_.Pictures().contains(key)) ++waiting;
+  return waiting;
+}
+
 bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds limit) {
   const bool idle = !worker_ || worker_->WaitIdle(limit);
   PicturesArrived(images);

@@ -93,6 +93,9 @@ public:
   bool WaitForPictures(TImageList& images,
                        std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+  // How many entries of the last rebuild still show a placeholder.
+  int EntriesWaiting() const;
+
   // The user's Desktop folder's path followed by "\", as the last rebuild read it.
   const std::wstring& DesktopDirectory() const { return desktopDirectory_; }
   // The folder, followed by "\", of the entry with this index (the tag of

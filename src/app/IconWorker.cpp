@@ -4,11 +4,22 @@
 
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 namespace trelvix {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+// One thread that looks up.
+struct IconWorker::Looker {
+  bool Busy = false;
+  Clock::time_point Since; // of the lookup it is busy with
+};
 
 struct IconWorker::Shared {
   mutable std::mutex Lock;
@@ -17,12 +28,16 @@ struct IconWorker::Shared {
   int Width = 0;
   int Height = 0;
   IconLookups Lookups;
-  bool LookingUp = false;
+  std::list<Looker> Lookers;
+  int Busy = 0;
+  bool Watching = false; // the watch thread runs
   std::vector<FoundPicture> Found;
   bool Notified = false; // a notification is out and nothing was taken since
   bool Stopping = false;
-  bool Ended = false;
   NotifyCall Notify;
+
+  bool Idle() const { return Waiting.empty() && Busy == 0; }
+  bool Ended() const { return Lookers.empty() && !Watching; }
 };
 
 IconWorker::IconWorker(NotifyCall notify) : shared_(std::make_shared<Shared>()) {
@@ -30,28 +45,32 @@ IconWorker::IconWorker(NotifyCall notify) : shared_(std::make_shared<Shared>()) 
 }
 
 IconWorker::~IconWorker() {
-  if (!started_) return;
   std::unique_lock lock(shared_->Lock);
   shared_->Stopping = true;
   shared_->Waiting.clear();
   shared_->Notify = nullptr;
   shared_->Changed.notify_all();
-  shared_->Changed.wait_for(lock, kExitWait, [this] { return shared_->Ended; });
+  // Threads stuck in a lookup are left to the end of the process: they
+  // hold the shared state, not this object.
+  shared_->Changed.wait_for(lock, kExitWait, [this] { return shared_->Ended(); });
 }
 
 void IconWorker::Find(std::vector<IconSource> sources, int width, int height, IconLookups lookups) {
-  {
-    std::lock_guard lock(shared_->Lock);
-    shared_->Waiting.assign(std::make_move_iterator(sources.begin()),
-                            std::make_move_iterator(sources.end()));
-    shared_->Width = width;
-    shared_->Height = height;
-    shared_->Lookups = std::move(lookups);
-    shared_->Changed.notify_all();
-  }
-  if (!started_) {
-    std::thread(&IconWorker::Run, shared_).detach();
-    started_ = true;
+  std::lock_guard lock(shared_->Lock);
+  shared_->Waiting.assign(std::make_move_iterator(sources.begin()),
+                          std::make_move_iterator(sources.end()));
+  shared_->Width = width;
+  shared_->Height = height;
+  shared_->Lookups = std::move(lookups);
+  shared_->Changed.notify_all();
+  if (!shared_->Lookers.empty() || shared_->Waiting.empty()) return;
+  try {
+    StartLooker(shared_);
+    shared_->Watching = true;
+    std::thread(&IconWorker::Watch, shared_).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the placeholders stay until a later call.
+    shared_->Watching = false;
   }
 }
 
@@ -63,24 +82,38 @@ std::vector<FoundPicture> IconWorker::Take() {
 
 bool IconWorker::Idle() const {
   std::lock_guard lock(shared_->Lock);
-  return shared_->Waiting.empty() && !shared_->LookingUp;
+  return shared_->Idle();
 }
 
 bool IconWorker::WaitIdle(std::chrono::milliseconds limit) const {
   std::unique_lock lock(shared_->Lock);
-  return shared_->Changed.wait_for(
-      lock, limit, [this] { return shared_->Waiting.empty() && !shared_->LookingUp; });
+  return shared_->Changed.wait_for(lock, limit, [this] { return shared_->Idle(); });
 }
 
-void IconWorker::Run(std::shared_ptr<Shared> shared) noexcept {
+// Called with the lock held.
+void IconWorker::StartLooker(const std::shared_ptr<Shared>& shared) {
+  shared->Lookers.emplace_back();
+  try {
+    std::thread(&IconWorker::Look, shared, std::prev(shared->Lookers.end())).detach();
+  } catch (...) {
+    shared->Lookers.pop_back();
+    throw;
+  }
+}
+
+void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterator self) noexcept {
   // The shell's icon and shortcut objects want an apartment on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool left = false;
   try {
     std::unique_ptr<IconFinder> finder;
     int width = 0, height = 0;
     std::unique_lock lock(shared->Lock);
     while (!shared->Stopping) {
       if (shared->Waiting.empty()) {
+        // One thread stays for the next call; the others came for stuck
+        // lookups and go.
+        if (shared->Lookers.size() > 1) break;
         if (finder) finder->Prune();
         shared->Changed.wait(lock, [&] { return shared->Stopping || !shared->Waiting.empty(); });
         continue;
@@ -93,7 +126,9 @@ void IconWorker::Run(std::shared_ptr<Shared> shared) noexcept {
         finder = std::make_unique<IconFinder>(width, height);
       }
       const IconLookups lookups = shared->Lookups;
-      shared->LookingUp = true;
+      self->Busy = true;
+      self->Since = Clock::now();
+      ++shared->Busy;
       lock.unlock();
       Picture found;
       try {
@@ -116,13 +151,43 @@ void IconWorker::Run(std::shared_ptr<Shared> shared) noexcept {
         lock.lock();
       }
       // Idle only once the news is out.
-      shared->LookingUp = false;
+      self->Busy = false;
+      --shared->Busy;
       shared->Changed.notify_all();
     }
+    // Gone from the list under the same lock that saw it go, so that no two
+    // threads leave counting on each other to stay.
+    shared->Lookers.erase(self);
+    left = true;
+    shared->Changed.notify_all();
   } catch (...) {}
+  if (!left) {
+    std::lock_guard lock(shared->Lock);
+    shared->Lookers.erase(self);
+    shared->Changed.notify_all();
+  }
   if (SUCCEEDED(com)) CoUninitialize();
+}
+
+void IconWorker::Watch(std::shared_ptr<Shared> shared) noexcept {
+  try {
+    std::unique_lock lock(shared->Lock);
+    while (!shared->Stopping) {
+      shared->Changed.wait_for(lock, kStuckAfter / 2);
+      if (shared->Stopping || shared->Lookers.empty()) break;
+      if (shared->Waiting.empty() || static_cast<int>(shared->Lookers.size()) >= kMostThreads)
+        continue;
+      // Everything waits behind lookups that take long (a file that does not
+      // answer): another thread goes on with the rest.
+      const Clock::time_point now = Clock::now();
+      bool allStuck = true;
+      for (const Looker& looker : shared->Lookers)
+        if (!looker.Busy || now - looker.Since < kStuckAfter) allStuck = false;
+      if (allStuck) StartLooker(shared);
+    }
+  } catch (...) {}
   std::lock_guard lock(shared->Lock);
-  shared->Ended = true;
+  shared->Watching = false;
   shared->Changed.notify_all();
 }
 

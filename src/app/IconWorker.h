@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,15 @@ struct FoundPicture {
   Picture Found;
 };
 
-// Finds pictures for keys on a thread of its own, so that no file the shell
+// Finds pictures for keys on threads of its own, so that no file the shell
 // must read (a program, a shortcut, a target on a share that does not answer)
-// holds the thread that shows menus. What it finds waits in the worker until
-// taken; each time something new waits, Notify is called on the worker's
-// thread (it may post a message, nothing more): the worker never touches a
-// window or a component. The thread is started on the first Find.
+// holds the thread that shows menus. One thread looks up, in order; when every
+// looking thread has been stuck in one lookup for kStuckAfter, another one
+// goes on with the rest (at most kMostThreads), and goes again once nothing
+// is left. What they find waits in the worker until taken; each time
+// something new waits, Notify is called on a worker's thread (it may post a
+// message, nothing more): the worker never touches a window or a component.
+// The threads are started on the first Find.
 class IconWorker {
 public:
   using NotifyCall = std::function<void()>;
@@ -45,14 +49,19 @@ public:
 
   // How long the destructor waits for a thread that is still looking up.
   static constexpr std::chrono::milliseconds kExitWait{300};
+  // A lookup that takes this long counts as stuck.
+  static constexpr std::chrono::milliseconds kStuckAfter{250};
+  static constexpr int kMostThreads = 16;
 
 private:
   struct Shared;
-  static void Run(std::shared_ptr<Shared> shared) noexcept;
+  struct Looker;
+  static void StartLooker(const std::shared_ptr<Shared>& shared);
+  static void Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterator self) noexcept;
+  static void Watch(std::shared_ptr<Shared> shared) noexcept;
 
   // Shared with the thread, which may outlive this object (see ~IconWorker).
   std::shared_ptr<Shared> shared_;
-  bool started_ = false;
 };
 
 } // namespace trelvix

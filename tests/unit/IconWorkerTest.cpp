@@ -89,5 +89,31 @@ TEST(IconWorker, FindsEachSourceInOrderAndNotifiesOnItsThread) {
   EXPECT_TRUE(worker.Take().empty());
 }
 
+TEST(IconWorker, ALookupThatIsStuckDoesNotHoldTheOthers) {
+  // Opened at the end, so that the stuck thread ends with the test.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  IconWorker worker([] {});
+  std::vector<IconSource> sources;
+  for (const wchar_t* key : {L"own|stuck", L"own|a", L"own|b"})
+    sources.push_back({key, IconSource::Lookup::Path, key});
+  worker.Find(sources, 16, 16,
+              {[release](const std::wstring& path) {
+                 while (path == L"own|stuck" && !*release) Sleep(10);
+                 return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+               },
+               {}});
+  std::vector<std::wstring> keys;
+  const DWORD deadline = GetTickCount() + 20000;
+  while (keys.size() < 2 && GetTickCount() < deadline) {
+    for (const FoundPicture& found : worker.Take()) keys.push_back(found.Key);
+    Sleep(10);
+  }
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"own|a", L"own|b"}));
+  EXPECT_FALSE(worker.Idle());
+  *release = true;
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  ASSERT_EQ(worker.Take().size(), 1u);
+}
+
 } // namespace
 } // namespace trelvix
