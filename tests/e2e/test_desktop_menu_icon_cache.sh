@@ -2,7 +2,8 @@
 # The Desktop menu's icons are kept across starts in the user's local
 # application data (Trelvix\IconCache.bin): a first run writes the file once
 # its icons are found; the next run's first right click shows the entries'
-# real icons, pixel for pixel the shell's. A damaged cache file is ignored:
+# real icons, pixel for pixel the shell's (a program: the first icon it
+# holds, which the menu reads from the file itself). A damaged cache file is ignored:
 # the menu still shows the real icons and the file is written anew.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
@@ -15,8 +16,9 @@ mkdir -p "$DESKTOP/Projects"
 cp "$WINEPREFIX/drive_c/windows/system32/notepad.exe" "$DESKTOP/Editor.exe" ||
   e2e_fail "cannot copy notepad.exe"
 printf 'notes\n' >"$DESKTOP/Notes.txt"
-# In the menu's order: the rows 0, 1 and 2.
+# In the menu's order: the rows 0, 1 and 2; the program's icon is its first.
 ENTRIES=("Editor.exe" "Notes.txt" "Projects")
+ICON_INDEX=(0 "" "")
 tray_name_desktop "$DESKTOP_W"
 
 CACHE="$(e2e_user_home)/AppData/Local/Trelvix/IconCache.bin"
@@ -58,7 +60,7 @@ check_real_icons() {
   [ -n "$band_left" ] || e2e_fail "no banner at the menu's left edge"
   for entry in "${ENTRIES[@]}"; do
     reference=$E2E_WORK/shell-icon-$index.txt
-    e2e_wininfo shellicon "$DESKTOP_W\\$entry" "$FACE_COLOUR" >"$reference" ||
+    e2e_wininfo shellicon "$DESKTOP_W\\$entry" "$FACE_COLOUR" ${ICON_INDEX[$index]} >"$reference" ||
       e2e_fail "the shell gives no icon for '$entry'"
     differing=$(differing_pixels "$shot" $((MENU_LEFT + band_left + 22 + 2)) \
       $((MENU_TOP + items_top + index * ROW_HEIGHT + 2)) "$reference")

@@ -10,9 +10,10 @@
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
 //   wininfo syscolor INDEX                            a system colour (COLOR_xxx) as RRGGBB
-//   wininfo shellicon PATH RRGGBB                     the shell's small icon of a file
-//                                                     drawn on that colour: "x y rrggbb"
-//                                                     for each of its 16 x 16 pixels
+//   wininfo shellicon PATH RRGGBB [INDEX]             the shell's small icon of a file (or
+//                                                     the one at INDEX in it) drawn on
+//                                                     that colour: "x y rrggbb" for each
+//                                                     of its 16 x 16 pixels
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -199,11 +200,14 @@ int SysColor(const wchar_t* index) {
   return 0;
 }
 
-int ShellIcon(const wchar_t* path, const wchar_t* background) {
+int ShellIcon(const wchar_t* path, const wchar_t* background, const wchar_t* index) {
   const unsigned long rgb = std::wcstoul(background, nullptr, 16);
   SHFILEINFOW info{};
-  if (!SHGetFileInfoW(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) || !info.hIcon)
-    return 1;
+  if (index)
+    ExtractIconExW(path, _wtoi(index), nullptr, &info.hIcon, 1);
+  else
+    SHGetFileInfoW(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON);
+  if (!info.hIcon) return 1;
   constexpr int kSize = 16;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -236,7 +240,8 @@ int ShellIcon(const wchar_t* path, const wchar_t* background) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring_view(argv[1]) == L"syscolor") return SysColor(argv[2]);
-  if (argc == 4 && std::wstring_view(argv[1]) == L"shellicon") return ShellIcon(argv[2], argv[3]);
+  if ((argc == 4 || argc == 5) && std::wstring_view(argv[1]) == L"shellicon")
+    return ShellIcon(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};
