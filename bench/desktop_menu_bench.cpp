@@ -799,6 +799,19 @@ std::wstring MakeBlockingDesktop(int entries) {
   return folder;
 }
 
+int CountEntries(const std::wstring& folder) {
+  int count = 0;
+  WIN32_FIND_DATAW found{};
+  HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (listing == INVALID_HANDLE_VALUE) return 0;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") ++count;
+  } while (FindNextFileW(listing, &found));
+  FindClose(listing);
+  return count;
+}
+
 struct FirstClickFigures {
   double MenuFirst = 0, PlainFirst = 0, MenuAgain = 0, PlainAgain = 0, LastIcon = 0;
 };
@@ -833,10 +846,9 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
       warmUp.Build();
       warmUp.OpenAndClose();
     }
-    auto open = [&] {
-      OpenAndClose(*menu);
-      builder.PicturesArrived(*images);
-    };
+    // Timed: right click to a visible menu. The worker's pictures arrive
+    // later, as the main form's window hears of them.
+    auto open = [&] { OpenAndClose(*menu); };
     double start = Now();
     plain.Build();
     plain.OpenAndClose();
@@ -845,6 +857,10 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
     builder.Rebuild(*menu, *images, &owner, {});
     open();
     figures.MenuFirst = Now() - start;
+    if (menu->Items()->Count() != CountEntries(folder) + 3)
+      std::printf("unexpected menu: %d items for %d entries\n", menu->Items()->Count(),
+                  CountEntries(folder));
+    builder.PicturesArrived(*images);
     // Until every entry that can show its icon does.
     const int blocked = mode == FirstClick::Blocking ? kBlockingEntries : 0;
     while (builder.EntriesWaiting() > blocked && Now() - start < kLastIconLimit) {
@@ -863,6 +879,7 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
       builder.Rebuild(*menu, *images, &owner, {});
       open();
       menuAgain.push_back(Now() - start);
+      builder.PicturesArrived(*images);
     }
     if (!plainAgain.empty()) {
       figures.PlainAgain = Median(plainAgain);
@@ -927,6 +944,8 @@ void PrintFirstClickTable(int entries) {
     FirstClick Mode;
     bool Blocking;
   };
+  // Saving the Desktops' shortcuts needs the shell's objects.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const Row rows[] = {{"no cache file", FirstClick::NoCache, false},
                       {"cache file", FirstClick::Cache, false},
                       {"50 blocking 5 s", FirstClick::Blocking, true},

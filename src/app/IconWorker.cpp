@@ -102,6 +102,8 @@ void IconWorker::StartLooker(const std::shared_ptr<Shared>& shared) {
 }
 
 void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterator self) noexcept {
+  // Icons are background work: the thread that shows the menu goes first.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   // The shell's icon and shortcut objects want an apartment on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool left = false;
