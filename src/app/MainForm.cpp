@@ -26,7 +26,8 @@ TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
       {L"AboutShow", &TForm1::AboutShow},
   };
   for (const Method& method : kMethods)
-    if (method.Name == name) return [this, handler = method.Handler](TObject* sender) { (this->*handler)(sender); };
+    if (method.Name == name)
+      return [this, handler = method.Handler](TObject* sender) { (this->*handler)(sender); };
   return TForm::FindMethod(name);
 }
 
@@ -44,8 +45,7 @@ void TForm1::TrayIcon1DblClick(TObject*) { TrayLaunch(kDoubleClickCode); }
 
 void TForm1::TrayLaunch(std::wstring_view clickCode) {
   auto showCommand = TrayLaunchShowCommand(LauncherSettings, clickCode);
-  if (!showCommand)
-    return;
+  if (!showCommand) return;
   // The shell would be asked for an empty name: say what is missing instead.
   if (LauncherSettings.AppName.empty()) {
     ShowTrayBalloon(kNoApplicationText);
@@ -68,8 +68,6 @@ void TForm1::ShowTrayBalloon(const std::wstring& text) {
     tray->ShowBalloon(kLaunchFailureTitle, text);
 }
 
-void TForm1::Exit(TObject*) {
-  Application->Terminate();
-}
+void TForm1::Exit(TObject*) { Application->Terminate(); }
 
 } // namespace trelvix

@@ -145,20 +145,17 @@ int Usage() {
 
 int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  for (HWND wnd : windows)
-    PrintWindow(wnd, CaptionOf(wnd));
+  for (HWND wnd : windows) PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
 }
 
 int Children(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  if (windows.empty())
-    return 1;
+  if (windows.empty()) return 1;
   for (HWND window : windows) {
     std::vector<HWND> children;
     EnumChildWindows(window, &CollectAll, reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children)
-      PrintWindow(child, TextOf(child));
+    for (HWND child : children) PrintWindow(child, TextOf(child));
   }
   return 0;
 }
@@ -179,8 +176,7 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
   if (windows.empty()) return 1;
   HWND target = windows.front();
   PrintWindow(target, CaptionOf(target));
-  if (!send)
-    return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
+  if (!send) return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(target, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                            &result))

@@ -1,8 +1,8 @@
 #include "ui/menus/PopupMenu.h"
 
 #include "ui/forms/Application.h"
-#include "ui/menus/PopupList.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/menus/PopupList.h"
 
 #include <algorithm>
 
@@ -106,7 +106,8 @@ TPopupMenu::~TPopupMenu() { PopupList::Remove(this); }
 void TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(this);
   HWND owner = PopupList::Window();
-  TrackPopupMenu(Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+  TrackPopupMenu(Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0, owner,
+                 nullptr);
   // A menu opened from a notification icon otherwise may not open the next
   // time: the platform wants some message for the owner after tracking.
   PostMessageW(owner, WM_NULL, 0, 0);
