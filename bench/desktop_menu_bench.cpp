@@ -513,6 +513,14 @@ private:
   HWND owner_ = nullptr;
 };
 
+// What every process pays once, whatever its menu: the file system's view of
+// the folder, the menu code and its fonts.
+void PayOnceForEveryMenu(const std::wstring& folder) {
+  PlainPopup warmUp(folder);
+  warmUp.Build();
+  warmUp.OpenAndClose();
+}
+
 // The figures of one menu at one Desktop size, in milliseconds.
 struct PopupFigures {
   double RebuildFirst, Rebuild, RebuildChanged, OpeningFirst, Opening, PopupFirst, Popup,
@@ -595,13 +603,7 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
     previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
 
-    // What every process pays once, whatever its menu: the file system's view
-    // of the folder, the menu code and its fonts.
-    {
-      PlainPopup warmUp(folder);
-      warmUp.Build();
-      warmUp.OpenAndClose();
-    }
+    PayOnceForEveryMenu(folder);
     int plainItems = 0;
     auto rebuild = [&] { builder.Rebuild(*menu, *images, &owner, {}); };
     // The worker's pictures are taken in as the main form takes them when
@@ -647,6 +649,24 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
   return 0;
 }
 
+// Runs this program with the arguments in a fresh process, until it ends.
+bool RunSelf(const std::wstring& arguments) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::fflush(stdout);
+  if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 bool ReadComparison(const std::wstring& path, Comparison& result) {
   FILE* in = _wfopen(path.c_str(), L"r");
   if (!in) return false;
@@ -665,27 +685,15 @@ bool ReadComparison(const std::wstring& path, Comparison& result) {
 
 // Runs CompareOne in a fresh process of this program.
 bool RunCompareOne(int entries, int openings, Comparison& result) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   const std::wstring resultPath = std::wstring(temp) + L"trelvix-bench-" +
                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(entries) + L".txt";
   DeleteFileW(resultPath.c_str());
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kCompareOneOption + L" " +
-                             std::to_wstring(entries) + L" " + std::to_wstring(openings) + L" \"" +
-                             resultPath + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::fflush(stdout);
-  if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!RunSelf(std::wstring(kCompareOneOption) + L" " + std::to_wstring(entries) + L" " +
+               std::to_wstring(openings) + L" \"" + resultPath + L"\""))
     return false;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   const bool ok = ReadComparison(resultPath, result);
   DeleteFileW(resultPath.c_str());
   result.Entries = entries;
@@ -841,11 +849,7 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
     PlainPopup plain(folder);
     previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
-    {
-      PlainPopup warmUp(folder);
-      warmUp.Build();
-      warmUp.OpenAndClose();
-    }
+    PayOnceForEveryMenu(folder);
     // Timed: right click to a visible menu. The worker's pictures arrive
     // later, as the main form's window hears of them.
     auto open = [&] { OpenAndClose(*menu); };
@@ -900,26 +904,15 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
 
 bool RunFirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstring& cache,
                       FirstClickFigures& figures) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   const std::wstring resultPath = std::wstring(temp) + L"trelvix-bench-first-" +
                                   std::to_wstring(GetCurrentProcessId()) + L".txt";
   DeleteFileW(resultPath.c_str());
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kFirstClickOption + L" \"" +
-                             folder + L"\" " + std::to_wstring(static_cast<int>(mode)) + L" \"" +
-                             cache + L"\" \"" + resultPath + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::fflush(stdout);
-  if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!RunSelf(std::wstring(kFirstClickOption) + L" \"" + folder + L"\" " +
+               std::to_wstring(static_cast<int>(mode)) + L" \"" + cache + L"\" \"" + resultPath +
+               L"\""))
     return false;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   FILE* in = _wfopen(resultPath.c_str(), L"r");
   if (!in) return false;
   const bool ok = std::fscanf(in, "%lf %lf %lf %lf %lf", &figures.MenuFirst, &figures.PlainFirst,

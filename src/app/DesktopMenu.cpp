@@ -22,20 +22,17 @@ constexpr int kMenuRowGap = 2;
 // The class of the platform's menu windows.
 constexpr wchar_t kMenuWindowClass[] = L"#32768";
 
+BOOL CALLBACK RedrawIfOpenMenu(HWND window, LPARAM) noexcept {
+  wchar_t className[16] = {};
+  if (IsWindowVisible(window) && GetClassNameW(window, className, 16) > 0 &&
+      lstrcmpW(className, kMenuWindowClass) == 0)
+    InvalidateRect(window, nullptr, FALSE);
+  return TRUE;
+}
+
 // Has the open menus of this thread drawn again, the images with them; the
 // items stay as they are, so nothing closes or flickers.
-void RedrawOpenMenus() {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) noexcept -> BOOL {
-        wchar_t className[16] = {};
-        if (IsWindowVisible(window) && GetClassNameW(window, className, 16) > 0 &&
-            lstrcmpW(className, kMenuWindowClass) == 0)
-          InvalidateRect(window, nullptr, FALSE);
-        return TRUE;
-      },
-      0);
-}
+void RedrawOpenMenus() { EnumThreadWindows(GetCurrentThreadId(), &RedrawIfOpenMenu, 0); }
 
 TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
   auto* item = new TMenuItem(owner);

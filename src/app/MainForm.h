@@ -11,6 +11,7 @@ namespace trelvix {
 class TForm1 : public TForm {
 public:
   explicit TForm1(TComponent* owner) : TForm(owner) {}
+  ~TForm1() override;
   std::wstring_view ClassName() const override { return L"TForm1"; }
 
   TNotifyEvent FindMethod(std::wstring_view name) override;

@@ -25,6 +25,12 @@ template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view 
 
 } // namespace
 
+TForm1::~TForm1() {
+  // The icon worker may outlive the window: it must not post to a handle
+  // that could be another window's by then.
+  if (HandleAllocated()) TheDesktopMenu().SetNotifyWindow(nullptr);
+}
+
 void TForm1::PopupMenu1Popup(TObject*) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
