@@ -175,6 +175,13 @@ void IconWorker::Watch(std::shared_ptr<Shared> shared) noexcept {
   try {
     std::unique_lock lock(shared->Lock);
     while (!shared->Stopping) {
+      // Asleep unless something waits behind a lookup.
+      if (shared->Busy == 0 || shared->Waiting.empty()) {
+        shared->Changed.wait(lock, [&] {
+          return shared->Stopping || (shared->Busy > 0 && !shared->Waiting.empty());
+        });
+        continue;
+      }
       shared->Changed.wait_for(lock, kStuckAfter / 2);
       if (shared->Stopping || shared->Lookers.empty()) break;
       if (shared->Waiting.empty() || static_cast<int>(shared->Lookers.size()) >= kMostThreads)
