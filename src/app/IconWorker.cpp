@@ -131,6 +131,7 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
       self->Busy = true;
       self->Since = Clock::now();
       ++shared->Busy;
+      shared->Changed.notify_all(); // the watch thread starts timing it
       lock.unlock();
       Picture found;
       try {
