@@ -89,17 +89,23 @@ HWND TCustomMenus97::MenuWindowHandle() const {
 
 void TCustomMenus97::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component && component == attachedMenu_) {
+  if (operation != TOperation::opRemove || !component) return;
+  if (component == attachedMenu_) {
     attachedMenu_ = nullptr;
     siblingWidths_.reset();
     commandIndex_ = {};
   }
+  if (component == images_) images_ = nullptr; // the cell size stays
 }
 
 void TCustomMenus97::SetImages(TImageList* value) {
   if (value == images_) return;
+  // The list may belong to another form, or be freed while the menus live:
+  // its removal is watched so that no drawing reaches a freed list.
+  if (images_) RemoveFreeNotification(images_);
   images_ = value;
   if (!value) return;
+  FreeNotification(value);
   checkCellWidth_ = value->Width() + kCellMargin;
   checkCellHeight_ = value->Height() + kCellMargin;
 }

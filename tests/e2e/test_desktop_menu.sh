@@ -210,9 +210,8 @@ not_highlighted "$first" || e2e_fail "the bar stayed on '$first'"
 
 # --- Choosing entries ----------------------------------------------------------------
 
-# By keyboard: no other item starts with "r" (the pointer is on the menu, so
-# that the key reaches it).
-xdotool key r
+# By keyboard: no other item starts with "r".
+tray_type_to_menu r
 e2e_wait 15 "the menu to close after typing 'r'" tray_menu_gone
 e2e_wait 30 "the recorder started from the Desktop" recorder_lines_at_least 1
 check_desktop_launch 1
