@@ -16,9 +16,10 @@ mkdir -p "$DESKTOP/Projects"
 cp "$WINEPREFIX/drive_c/windows/system32/notepad.exe" "$DESKTOP/Editor.exe" ||
   e2e_fail "cannot copy notepad.exe"
 printf 'notes\n' >"$DESKTOP/Notes.txt"
-# In the menu's order: the rows 0, 1 and 2; the program's icon is its first.
-ENTRIES=("Editor.exe" "Notes.txt" "Projects")
-ICON_INDEX=(0 "" "")
+# In the menu's order (folders first): the rows 0, 1 and 2; the program's
+# icon is its first.
+ENTRIES=("Projects" "Editor.exe" "Notes.txt")
+ICON_INDEX=("" 0 "")
 tray_name_desktop "$DESKTOP_W"
 
 CACHE="$(e2e_user_home)/AppData/Local/Trelvix/IconCache.bin"

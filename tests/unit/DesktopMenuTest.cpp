@@ -1166,13 +1166,15 @@ TEST_F(DesktopMenuTest, AFolderWithAnIconOfItsOwnDoesNotLendItToThePlainFolders)
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     Rebuild();
+    // Folders come first: the class folder before the plain ones, the
+    // shortcut to the drive root after them.
     ASSERT_EQ(Hints(),
-              (std::vector<std::wstring>{classFolder, L"B drive.lnk", L"C plain", L"D plain"}));
+              (std::vector<std::wstring>{classFolder, L"C plain", L"D plain", L"B drive.lnk"}));
     ExpectTagsAreImageIndexes();
     EXPECT_EQ(ImageColor(*images_, 0), ColorOf(classFolder));
-    EXPECT_EQ(ImageColor(*images_, 2), ImageColor(*images_, 3));
-    EXPECT_NE(ImageColor(*images_, 2), ImageColor(*images_, 0));
-    EXPECT_NE(ImageColor(*images_, 2), ImageColor(*images_, 1));
+    EXPECT_EQ(ImageColor(*images_, 1), ImageColor(*images_, 2));
+    EXPECT_NE(ImageColor(*images_, 1), ImageColor(*images_, 0));
+    EXPECT_NE(ImageColor(*images_, 1), ImageColor(*images_, 3));
   }
 }
 
@@ -1196,15 +1198,15 @@ TEST_F(DesktopMenuTest, PlaceholdersFirstThenTheFoundPicturesInTheOpenMenu) {
   RebuildNow();
   // Every lookup waits, the menu does not.
   ASSERT_TRUE(gate_->SomeoneWaits());
-  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Folder", L"Tool.exe"}));
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Folder", L"a.txt", L"b.txt", L"Tool.exe"}));
   ExpectTagsAreImageIndexes();
   auto imageOf = [&](int index) {
     auto canvas = std::make_unique<MemoryPicture>(16, 16, RGB(0, 128, 128));
     DrawImage(*images_, index, *canvas);
     return canvas;
   };
-  for (int index : {0, 1, 3}) EXPECT_LE(imageOf(index)->LargestDifference(*PlainPicture(false)), 3);
-  EXPECT_LE(imageOf(2)->LargestDifference(*PlainPicture(true)), 3);
+  for (int index : {1, 2, 3}) EXPECT_LE(imageOf(index)->LargestDifference(*PlainPicture(false)), 3);
+  EXPECT_LE(imageOf(0)->LargestDifference(*PlainPicture(true)), 3);
 
   // The menu opens at once; the pictures arrive while it is open, and its
   // window is drawn again with them.
@@ -1221,9 +1223,9 @@ TEST_F(DesktopMenuTest, PlaceholdersFirstThenTheFoundPicturesInTheOpenMenu) {
   ASSERT_EQ(spy.MenusShown, 1);
   EXPECT_TRUE(redrawn);
   ExpectTagsAreImageIndexes();
-  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.txt"));
-  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt")); // its type's, the first file's
-  EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"a.txt")); // its type's, the first file's
   EXPECT_EQ(ImageColor(*images_, 3), ColorOf(L"Tool.exe"));
 }
 
@@ -1279,8 +1281,8 @@ TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   HoldLookups();
   RebuildNow();
   ExpectTagsAreImageIndexes();
-  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.txt"));
-  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
   EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
 }
 
