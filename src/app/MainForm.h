@@ -1,4 +1,6 @@
 #pragma once
+#include "app/DesktopMenuLoop.h"
+#include "app/ShellContextMenu.h"
 #include "ui/forms/Form.h"
 #include "ui/system/Shell.h"
 
@@ -6,11 +8,14 @@
 
 namespace trelvix {
 
+class TPopupMenu;
+
 // The hidden main form: owner of the tray icon, its menus and the launcher's
 // handlers. It is never shown; its window receives the tray notifications.
 class TForm1 : public TForm {
 public:
   explicit TForm1(TComponent* owner) : TForm(owner) {}
+  ~TForm1() override;
   std::wstring_view ClassName() const override { return L"TForm1"; }
 
   TNotifyEvent FindMethod(std::wstring_view name) override;
@@ -45,10 +50,22 @@ public:
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
 
+  static const TMessageMap& ClassMessages();
+  const TMessageMap& Messages() const override { return ClassMessages(); }
+
 private:
+  // The icon worker found pictures for the Desktop menu.
+  void WMPicturesFound(TMessage& message);
   void TrayLaunch(std::wstring_view clickCode);
+  // A menu of the tray menu is about to open: a folder's sub-menu is filled.
+  void DesktopMenuOpening(HMENU menu);
+  // What the Desktop menu does while open beyond choosing an entry: a folder
+  // item clicked opens the folder, a right click shows the shell's menu.
+  void WatchDesktopMenu(TPopupMenu& menu);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked
+  DesktopMenuLoop desktopMenuLoop_;
+  ShellContextMenu shellContextMenu_;
 };
 
 extern TForm1* Form1;

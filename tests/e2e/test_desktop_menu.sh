@@ -199,8 +199,9 @@ highlighted() { # CAPTION: the right end of its row shows the bar
     [ "$(count_colour "$E2E_WORK/hover.png" $((MENU_RIGHT - 12)) $((MENU_TOP + top + 2)) 6 16 "$HILITE_COLOUR")" = 96 ]
 }
 not_highlighted() { ! highlighted "$1"; }
-first=$(awk -F'\t' '$1 == "item" && $2 == 0 { print $7 }' "$LAYOUT")
-third=$(awk -F'\t' '$1 == "item" && $2 == 2 { print $7 }' "$LAYOUT")
+# Two entries without a sub-menu (its arrow would stand where the bar is read).
+first=$(awk -F'\t' '$1 == "item" && $2 == 1 { print $7 }' "$LAYOUT")
+third=$(awk -F'\t' '$1 == "item" && $2 == 3 { print $7 }' "$LAYOUT")
 xdotool mousemove $((MENU_LEFT + TEXT_LEFT + 30)) $((MENU_TOP + $(row_top "$first") + ROW_HEIGHT / 2))
 e2e_wait 15 "the bar on '$first'" highlighted "$first"
 not_highlighted "$third" || e2e_fail "'$third' is highlighted too"

@@ -4,6 +4,8 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
+#include "app/FolderMenuItem.h"
+#include "app/LaunchFailure.h"
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -14,10 +16,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +83,34 @@ void DrawIcon(HICON icon, MemoryPicture& canvas) {
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
 
+// Holds icon lookups until opened. Shared with the worker, which may still
+// wait in it when the test ends.
+class LookupGate {
+public:
+  void Pass() {
+    std::unique_lock lock(lock_);
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void Open() {
+    std::lock_guard lock(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // Until a lookup waits here (or the time is up).
+  bool SomeoneWaits() {
+    std::unique_lock lock(lock_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return waiting_ > 0; });
+  }
+
+private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  int waiting_ = 0;
+};
+
 struct ItemView {
   std::wstring Caption, Hint;
   int Tag;
@@ -100,9 +132,33 @@ protected:
       iconPaths_.push_back(path);
       return SolidIcon(ColorOf(FileNameOf(path)));
     };
+    // Plain folders and types' placeholders: by name and attributes alone.
+    builder_.KindIconOf = [this](const std::wstring& name, DWORD) {
+      kindNames_.push_back(name);
+      return SolidIcon(ColorOf(name));
+    };
     // No shared Desktop unless a test gives one.
     builder_.SharedDesktop = [this] { return sharedFolder_; };
   }
+
+  void TearDown() override { gate_->Open(); }
+
+  // Every lookup waits at the gate until the test opens it, then gives the
+  // stand-in icon.
+  void HoldLookups() {
+    builder_.IconOf = [gate = gate_](const std::wstring& path) {
+      gate->Pass();
+      return SolidIcon(ColorOf(FileNameOf(path)));
+    };
+    builder_.KindIconOf = [gate = gate_](const std::wstring& name, DWORD) {
+      gate->Pass();
+      return SolidIcon(ColorOf(name));
+    };
+  }
+
+  // The rebuild alone, as the tray's right click runs it: the worker's
+  // pictures come later.
+  void RebuildNow() { builder_.Rebuild(*menu_, *images_, &owner_, {}); }
 
   void Rebuild() {
     builder_.Rebuild(*menu_, *images_, &owner_,
@@ -115,6 +171,9 @@ protected:
                       [this](TObject* sender) {
                         clicked_.push_back({L"exit", sender});
                       }});
+    // The pictures the worker finds, in place as the main form's window
+    // would put them on hearing of them.
+    ASSERT_TRUE(builder_.WaitForPictures(*images_));
   }
 
   std::vector<ItemView> Items() const {
@@ -177,6 +236,8 @@ protected:
   DesktopMenu builder_;
   int rowsPerColumn_ = 36;
   std::vector<std::wstring> iconPaths_;
+  std::vector<std::wstring> kindNames_;
+  std::shared_ptr<LookupGate> gate_ = std::make_shared<LookupGate>();
   std::vector<Click> clicked_;
 };
 
@@ -230,9 +291,10 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
     else
       ASSERT_TRUE(desktop_.AddFile(name));
   }
-  // By name, case ignored, whatever order the file system lists them in.
-  const std::vector<std::wstring> listed = {L"Budget.xls", L"notes.txt", L"Report.lnk",
-                                            L"Tom & Jerry.lnk", L"Tools"};
+  // Folders first, then by name, case ignored, whatever order the file
+  // system lists them in.
+  const std::vector<std::wstring> listed = {L"Tools", L"Budget.xls", L"notes.txt", L"Report.lnk",
+                                            L"Tom & Jerry.lnk"};
 
   Rebuild();
   ASSERT_EQ(EntryCount(), static_cast<int>(names.size()));
@@ -244,7 +306,12 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
     TMenuItem* item = Item(i);
     EXPECT_EQ(item->Hint(), listed[i]);
     EXPECT_EQ(item->Tag(), i);
-    // The image at the tag is the icon looked up for this very entry.
+    // The image at the tag is the icon looked up for this very entry; a
+    // plain folder's is the one every folder shows.
+    if (listed[i] == L"Tools") {
+      EXPECT_EQ(ImageColor(*images_, item->Tag()), ColorOf(L"folder"));
+      continue;
+    }
     EXPECT_EQ(ImageColor(*images_, item->Tag()), ColorOf(item->Hint())) << item->Hint();
     expectedPaths.push_back(desktop_.Directory() + listed[i]);
   }
@@ -422,12 +489,12 @@ TEST_F(DesktopMenuTest, HiddenAndProtectedEntriesShowAsExplorersSettingsSay) {
   sharedFolder_ = shared_.Path();
   const std::vector<std::wstring> always = {L"Folder", L"noext", L"readonly.txt", L"Shared.txt",
                                             L"system.dat"};
-  const std::vector<std::wstring> hidden = {L"Folder",       L"hidden.txt",    L"noext",
-                                            L"readonly.txt", L"Secret folder", L"Shared.txt",
+  const std::vector<std::wstring> hidden = {L"Folder",    L"Secret folder", L"hidden.txt",
+                                            L"noext",     L"readonly.txt",  L"Shared.txt",
                                             L"system.dat"};
-  const std::vector<std::wstring> all = {L"desktop.ini",   L"desktop.ini", L"Folder",
-                                         L"hidden.txt",    L"noext",       L"readonly.txt",
-                                         L"Secret folder", L"Shared.txt",  L"system.dat"};
+  const std::vector<std::wstring> all = {L"Folder",       L"Secret folder", L"desktop.ini",
+                                         L"desktop.ini",  L"hidden.txt",    L"noext",
+                                         L"readonly.txt", L"Shared.txt",    L"system.dat"};
   struct Case {
     const wchar_t* Setting;
     std::optional<DWORD> Hidden, Protected; // none: the value is not stored
@@ -600,6 +667,33 @@ TEST_F(DesktopMenuTest, BothDesktopsAreMergedInExplorersOrderWhateverTheListingO
   EXPECT_EQ(builder_.EntryFolder(-1), L"");
 }
 
+TEST_F(DesktopMenuTest, FoldersOfBothDesktopsComeBeforeTheirFiles) {
+  struct Entry {
+    std::wstring Name;
+    bool Folder, Shared;
+  };
+  // In the order Explorer shows them: folders by name, then files by name;
+  // a shortcut to a folder is a file.
+  const Entry expected[] = {
+      {L"Alpha", true, true},       {L"beta", true, false},     {L"Folder2", true, false},
+      {L"Folder10", true, true},    {L"zeta", true, false},     {L"aardvark.txt", false, false},
+      {L"Alpha.lnk", false, false}, {L"Zeta.txt", false, true}, {L"Zulu", false, true},
+  };
+  const Entry* made[std::size(expected)];
+  for (size_t i = 0; i < std::size(expected); ++i) made[i] = &expected[std::size(expected) - 1 - i];
+  for (const Entry* entry : made) {
+    const ScratchDesktop& where = entry->Shared ? shared_ : desktop_;
+    ASSERT_TRUE(entry->Folder ? where.AddFolder(entry->Name) : where.AddFile(entry->Name))
+        << entry->Name;
+  }
+  sharedFolder_ = shared_.Path();
+  Rebuild();
+  std::vector<std::wstring> names;
+  for (const Entry& entry : expected) names.push_back(entry.Name);
+  EXPECT_EQ(Hints(), names);
+  ExpectTagsAreImageIndexes();
+}
+
 TEST_F(DesktopMenuTest, AMissingSharedDesktopListsTheUsersAlone) {
   ASSERT_TRUE(desktop_.AddFile(L"Mine.txt"));
   ASSERT_TRUE(desktop_.AddFile(L"Both.txt"));
@@ -671,15 +765,18 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   ASSERT_TRUE(desktop_.AddFolder(L"Folder 1"));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder 2"));
   const std::wstring dir = desktop_.Directory();
-  // Each image: a program's own icon, else its type's (the first file's).
-  auto expectImages = [&](const std::wstring& firstText, const std::wstring& firstFolder) {
+  // Each image: a program's own icon, else its type's (the first file's), a
+  // folder the one all plain folders show.
+  auto expectImages = [&](const std::wstring& firstText) {
     ExpectTagsAreImageIndexes();
     for (int i = 0; i < EntryCount(); ++i) {
       const std::wstring name = Item(i)->Hint();
       SCOPED_TRACE(name);
-      const std::wstring own = name.ends_with(L".txt")       ? firstText
-                               : name.starts_with(L"Folder") ? firstFolder
-                                                             : dir + name;
+      if (name.starts_with(L"Folder")) {
+        EXPECT_EQ(ImageColor(*images_, i), ColorOf(L"folder"));
+        continue;
+      }
+      const std::wstring own = name.ends_with(L".txt") ? firstText : dir + name;
       EXPECT_EQ(ImageColor(*images_, i), iconOfNow(own));
     }
   };
@@ -691,8 +788,7 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   const Step steps[] = {
       {L"the first rebuild: each type once, each program and shortcut",
        [] { return true; },
-       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Folder 1", dir + L"Tool 1.exe",
-        dir + L"Tool 2.exe"}},
+       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Tool 1.exe", dir + L"Tool 2.exe"}},
       {L"nothing changed", [] { return true; }, {}},
       {L"a document changed and one added: its type is known",
        [&] { return Touch(dir + L"b.txt", 5) && desktop_.AddFile(L"d.txt"); },
@@ -716,12 +812,12 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
     iconPaths_.clear();
     Rebuild();
     EXPECT_EQ(iconPaths_, step.LookedUp);
-    // The types keep the icons looked up first, for a.txt and Folder 1.
-    expectImages(dir + L"a.txt", dir + L"Folder 1");
+    // The type keeps the icon looked up first, for a.txt.
+    expectImages(dir + L"a.txt");
   }
   EXPECT_EQ(Hints(),
-            (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Broken.lnk", L"c.txt", L"d.txt",
-                                       L"e.newkind", L"Folder 1", L"Folder 2", L"Tool 3.exe"}));
+            (std::vector<std::wstring>{L"Folder 1", L"Folder 2", L"a.txt", L"b.txt", L"Broken.lnk",
+                                       L"c.txt", L"d.txt", L"e.newkind", L"Tool 3.exe"}));
   // Everything gone: the fixed items alone, no image left.
   for (const std::wstring& name : Hints()) ScratchDesktop::RemoveTree(dir + name);
   Rebuild();
@@ -810,7 +906,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
                            desktop_.Directory() + L"Notes.txt"));
   Rebuild();
   ASSERT_EQ(Hints(),
-            (std::vector<std::wstring>{L"Editor.exe", L"Empty program.exe", L"Folder",
+            (std::vector<std::wstring>{L"Folder", L"Editor.exe", L"Empty program.exe",
                                        L"Link to editor.lnk", L"Link to notes.lnk", L"Notes.txt"}));
   ExpectTagsAreImageIndexes();
   const COLORREF background = RGB(0, 128, 128);
@@ -821,7 +917,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
   };
   // A document, a folder and a program without an icon show what the shell's
   // file information gives for them.
-  for (int index : {5, 2, 1}) {
+  for (int index : {5, 0, 2}) {
     SCOPED_TRACE(Item(index)->Hint());
     SHFILEINFOW info{};
     ASSERT_TRUE(SHGetFileInfoW((desktop_.Directory() + Item(index)->Hint()).c_str(), 0, &info,
@@ -832,11 +928,11 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
     EXPECT_LE(imageOf(index)->LargestDifference(expected), 3);
   }
   // A shortcut shows its target's icon: the program's own, the document's.
-  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(0)), 3);
+  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(1)), 3);
   EXPECT_LE(imageOf(4)->LargestDifference(*imageOf(5)), 3);
   // and those differ: the program has an icon of its own.
-  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(1)), 3);
-  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(5)), 3);
+  EXPECT_GT(imageOf(1)->LargestDifference(*imageOf(2)), 3);
+  EXPECT_GT(imageOf(1)->LargestDifference(*imageOf(5)), 3);
 }
 
 TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
@@ -860,6 +956,334 @@ TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
   DrawImage(*images_, 0, actual);
   EXPECT_LE(actual.LargestDifference(expected), 3);
   EXPECT_EQ(iconPaths_, (std::vector<std::wstring>{desktop_.Directory() + L"Target.txt"}));
+}
+
+// The tray menu's item for a Desktop entry.
+TMenuItem* EntryItem(TPopupMenu& menu, const std::wstring& hint) {
+  for (int i = 0; i < menu.Items()->Count(); ++i)
+    if (menu.Items()->Items(i)->Hint() == hint) return menu.Items()->Items(i);
+  return nullptr;
+}
+
+std::wstring SubHints(const TMenuItem& item) {
+  std::wstring hints;
+  for (int i = 0; i < item.Count(); ++i) hints += (i ? L"|" : L"") + item.Items(i)->Hint();
+  return hints;
+}
+
+std::vector<ItemView> SubItems(const TMenuItem& item) {
+  std::vector<ItemView> items;
+  for (int i = 0; i < item.Count(); ++i) {
+    const TMenuItem* child = item.Items(i);
+    items.push_back({child->Caption(), child->Hint(), child->Tag(), child->Break()});
+  }
+  return items;
+}
+
+class DesktopCascadeTest : public DesktopMenuTest {
+protected:
+  void RebuildWithOpen() {
+    builder_.Rebuild(*menu_, *images_, &owner_,
+                     {[](TObject*) {}, [](TObject*) {}, [](TObject*) {},
+                      [this](const std::wstring& path, const std::wstring& folder) {
+                        opened_.push_back({path, folder});
+                      }});
+    ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  }
+  // The sub-menu of item opens, as the platform's request would open it.
+  bool Open(TMenuItem* item) {
+    if (!item || !builder_.FillSubmenu(*menu_, *images_, item->Handle())) return false;
+    // The pictures the worker finds for it, in place as the main form's
+    // window would put them on hearing of them.
+    return builder_.WaitForPictures(*images_);
+  }
+  // Every item of the open menus shows the image of its own entry (folders
+  // show the one looked up for the first of them).
+  void ExpectImagesOfTheirEntries(const TMenuItem& parent) {
+    for (int i = 0; i < parent.Count(); ++i) {
+      const TMenuItem* child = parent.Items(i);
+      if (child->Hint().empty() || dynamic_cast<const TFolderMenuItem*>(child)) continue;
+      EXPECT_EQ(ImageColor(*images_, child->Tag()), ColorOf(child->Hint())) << child->Hint();
+    }
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> opened_;
+};
+
+TEST_F(DesktopCascadeTest, AFolderIsReadOnlyWhenItsSubmenuOpensAndAgainAtEachOpening) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools\\Sub"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\b.bee"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\A & B.lnk"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\hidden.txt", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\Sub\\deep.dee"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Zeta"));
+  ASSERT_TRUE(desktop_.AddFile(L"Zeta\\z.zed"));
+  ASSERT_TRUE(desktop_.AddFile(L"top.txt"));
+  RebuildWithOpen();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Tools", L"Zeta", L"top.txt"}));
+  ExpectTagsAreImageIndexes();
+  // Before it opens the folder is not read: it shows the sub-menu arrow
+  // through one disabled placeholder.
+  TMenuItem* tools = EntryItem(*menu_, L"Tools");
+  for (const std::wstring& path : iconPaths_) EXPECT_EQ(path.find(L"b.bee"), std::wstring::npos);
+  ASSERT_EQ(tools->Count(), 1);
+  EXPECT_FALSE(tools->Items(0)->Enabled());
+  EXPECT_EQ(tools->Items(0)->Tag(), -2);
+  EXPECT_EQ(GetSubMenu(menu_->Handle(), 0), tools->Handle());
+  EXPECT_EQ(EntryItem(*menu_, L"top.txt")->Count(), 0);
+
+  ASSERT_TRUE(Open(tools));
+  // Folders first, Explorer's order, hidden files as Explorer hides them;
+  // the images follow the tray entries'.
+  EXPECT_EQ(SubItems(*tools), (std::vector<ItemView>{{L"Sub", L"Sub", 3, mbNone},
+                                                     {L"A && B", L"A & B.lnk", 4, mbNone},
+                                                     {L"b.bee", L"b.bee", 5, mbNone}}));
+  EXPECT_EQ(GetMenuItemCount(tools->Handle()), 3);
+  EXPECT_EQ(images_->Count(), 6);
+  ExpectImagesOfTheirEntries(*menu_->Items());
+  ExpectImagesOfTheirEntries(*tools);
+
+  // A deeper folder's images follow those of the menus it opens from.
+  TMenuItem* sub = tools->Items(0);
+  ASSERT_TRUE(Open(sub));
+  EXPECT_EQ(SubItems(*sub), (std::vector<ItemView>{{L"deep.dee", L"deep.dee", 6, mbNone}}));
+  EXPECT_EQ(images_->Count(), 7);
+  ExpectImagesOfTheirEntries(*sub);
+
+  // Opened again, the folder shows what it holds now; the images of the
+  // closed deeper menu are given up.
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\c.cee"));
+  ASSERT_TRUE(Open(tools));
+  EXPECT_EQ(SubHints(*tools), L"Sub|A & B.lnk|b.bee|c.cee");
+  EXPECT_EQ(images_->Count(), 7);
+  ExpectImagesOfTheirEntries(*tools);
+
+  // A sibling takes the places of the one it closes.
+  TMenuItem* zeta = EntryItem(*menu_, L"Zeta");
+  ASSERT_TRUE(Open(zeta));
+  EXPECT_EQ(SubItems(*zeta), (std::vector<ItemView>{{L"z.zed", L"z.zed", 3, mbNone}}));
+  EXPECT_EQ(images_->Count(), 4);
+  ExpectImagesOfTheirEntries(*menu_->Items());
+  ExpectImagesOfTheirEntries(*zeta);
+
+  // Every entry's item knows its path, for the shell's menu on a right click.
+  EXPECT_EQ(builder_.EntryPath(*tools), desktop_.Directory() + L"Tools");
+  EXPECT_EQ(builder_.EntryPath(*tools->Items(2)), desktop_.Directory() + L"Tools\\b.bee");
+  EXPECT_EQ(builder_.EntryPath(*zeta->Items(0)), desktop_.Directory() + L"Zeta\\z.zed");
+  EXPECT_EQ(builder_.EntryPath(*Item(menu_->Items()->Count() - 2)), L""); // "Options"
+  EXPECT_EQ(builder_.EntryPath(*tools->Parent()), L"");
+
+  // Choosing an entry opens its full path from its own folder.
+  tools->Items(2)->Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].first, desktop_.Directory() + L"Tools\\b.bee");
+  EXPECT_EQ(opened_[0].second, desktop_.Directory() + L"Tools\\");
+
+  // The next rebuild starts over: the tray entries' images alone.
+  RebuildWithOpen();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(EntryItem(*menu_, L"Tools")->Count(), 1);
+  // Menus that are no folder's are left alone.
+  EXPECT_FALSE(builder_.FillSubmenu(*menu_, *images_, menu_->Handle()));
+}
+
+TEST_F(DesktopCascadeTest, EmptyMissingAndUnreadableFoldersShowOneDisabledNotice) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Empty"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Gone"));
+  RebuildWithOpen();
+  ASSERT_TRUE(RemoveDirectoryW((desktop_.Directory() + L"Gone").c_str()));
+  struct Case {
+    const wchar_t* Name;
+    std::wstring Caption;
+  };
+  const Case cases[] = {
+      {L"Empty", L"(Empty)"},
+      {L"Gone", SystemErrorText(ERROR_PATH_NOT_FOUND)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMenuItem* folder = EntryItem(*menu_, c.Name);
+    ASSERT_TRUE(Open(folder));
+    ASSERT_EQ(folder->Count(), 1);
+    EXPECT_FALSE(c.Caption.empty());
+    EXPECT_EQ(folder->Items(0)->Caption(), c.Caption);
+    EXPECT_FALSE(folder->Items(0)->Enabled());
+    EXPECT_EQ(folder->Items(0)->Tag(), -2);
+    EXPECT_EQ(images_->Count(), EntryCount());
+  }
+}
+
+TEST_F(DesktopCascadeTest, AShortcutToAFolderCascadesAndALoopOnlyAsFarAsOpened) {
+  ASSERT_TRUE(shared_.AddFolder(L"Target"));
+  ASSERT_TRUE(shared_.AddFile(L"Target\\inside.txt"));
+  // A link back to the folder it lies in.
+  ASSERT_TRUE(
+      SaveShortcut(shared_.Directory() + L"Target\\Again.lnk", shared_.Path() + L"\\Target"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To target.lnk", shared_.Path() + L"\\Target"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To file.lnk",
+                           shared_.Directory() + L"Target\\inside.txt"));
+  RebuildWithOpen();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"To file.lnk", L"To target.lnk"}));
+  EXPECT_EQ(EntryItem(*menu_, L"To file.lnk")->Count(), 0);
+  TMenuItem* item = EntryItem(*menu_, L"To target.lnk");
+  for (int depth = 1; depth <= 4; ++depth) {
+    SCOPED_TRACE(depth);
+    ASSERT_TRUE(Open(item));
+    EXPECT_EQ(SubHints(*item), L"Again.lnk|inside.txt");
+    EXPECT_EQ(images_->Count(), 2 + 2 * depth);
+    // The loop's item is not read until it opens.
+    item = item->Items(0);
+    ASSERT_EQ(item->Count(), 1);
+    EXPECT_FALSE(item->Items(0)->Enabled());
+  }
+  item->Parent()->Items(1)->Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].first, shared_.Directory() + L"Target\\inside.txt");
+  EXPECT_EQ(opened_[0].second, shared_.Directory() + L"Target\\");
+}
+
+TEST_F(DesktopCascadeTest, ALongSubmenuIsLaidOutInColumnsLikeTheTrayMenu) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Many"));
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(desktop_.AddFile(L"Many\\" + std::to_wstring(i) + L".txt"));
+  rowsPerColumn_ = 3;
+  RebuildWithOpen();
+  TMenuItem* many = EntryItem(*menu_, L"Many");
+  ASSERT_TRUE(Open(many));
+  ASSERT_EQ(many->Count(), 7);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(many->Items(i)->Break(), i == 3 || i == 6 ? mbBarBreak : mbNone) << i;
+}
+
+TEST_F(DesktopMenuTest, AFolderWithAnIconOfItsOwnDoesNotLendItToThePlainFolders) {
+  // The stand-in tells every path apart; plain folders show the one folder
+  // picture whatever folder comes first.
+  const std::wstring classFolder = L"A.{645FF040-5081-101B-9F08-00AA002F954E}";
+  ASSERT_TRUE(desktop_.AddFolder(classFolder));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"B drive.lnk", L"C:\\"));
+  ASSERT_TRUE(desktop_.AddFolder(L"C plain"));
+  ASSERT_TRUE(desktop_.AddFolder(L"D plain"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Rebuild();
+    // Folders come first: the class folder before the plain ones, the
+    // shortcut to the drive root after them.
+    ASSERT_EQ(Hints(),
+              (std::vector<std::wstring>{classFolder, L"C plain", L"D plain", L"B drive.lnk"}));
+    ExpectTagsAreImageIndexes();
+    EXPECT_EQ(ImageColor(*images_, 0), ColorOf(classFolder));
+    EXPECT_EQ(ImageColor(*images_, 1), ImageColor(*images_, 2));
+    EXPECT_NE(ImageColor(*images_, 1), ImageColor(*images_, 0));
+    EXPECT_NE(ImageColor(*images_, 1), ImageColor(*images_, 3));
+  }
+}
+
+// The picture the shell gives any document, or any folder: what an entry
+// shows until its own is found.
+std::unique_ptr<MemoryPicture> PlainPicture(bool folder) {
+  SHFILEINFOW info{};
+  SHGetFileInfoW(folder ? L"folder" : L"file",
+                 folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                 SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+  UniqueHIcon icon(info.hIcon);
+  auto picture = std::make_unique<MemoryPicture>(16, 16, RGB(0, 128, 128));
+  DrawIcon(icon.get(), *picture);
+  return picture;
+}
+
+TEST_F(DesktopMenuTest, PlaceholdersFirstThenTheFoundPicturesInTheOpenMenu) {
+  for (const wchar_t* name : {L"a.txt", L"Tool.exe", L"b.txt"}) ASSERT_TRUE(desktop_.AddFile(name));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  HoldLookups();
+  RebuildNow();
+  // Every lookup waits, the menu does not.
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Folder", L"a.txt", L"b.txt", L"Tool.exe"}));
+  ExpectTagsAreImageIndexes();
+  auto imageOf = [&](int index) {
+    auto canvas = std::make_unique<MemoryPicture>(16, 16, RGB(0, 128, 128));
+    DrawImage(*images_, index, *canvas);
+    return canvas;
+  };
+  for (int index : {1, 2, 3}) EXPECT_LE(imageOf(index)->LargestDifference(*PlainPicture(false)), 3);
+  EXPECT_LE(imageOf(0)->LargestDifference(*PlainPicture(true)), 3);
+
+  // The menu opens at once; the pictures arrive while it is open, and its
+  // window is drawn again with them.
+  test::PopupListSpy spy;
+  bool redrawn = false;
+  spy.OnIdle = [&](HWND menuWindow) {
+    ValidateRect(menuWindow, nullptr);
+    gate_->Open();
+    EXPECT_TRUE(builder_.WaitForPictures(*images_));
+    RECT update{};
+    redrawn = GetUpdateRect(menuWindow, &update, FALSE) != FALSE;
+  };
+  menu_->Popup(0, 0);
+  ASSERT_EQ(spy.MenusShown, 1);
+  EXPECT_TRUE(redrawn);
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"a.txt")); // its type's, the first file's
+  EXPECT_EQ(ImageColor(*images_, 3), ColorOf(L"Tool.exe"));
+}
+
+TEST_F(DesktopMenuTest, ALookupThatNeverAnswersHoldsNeitherTheRebuildNorTheMenu) {
+  AddFiles(3);
+  HoldLookups(); // never opened before the test ends
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  ExpectTagsAreImageIndexes();
+  test::PopupListSpy spy;
+  menu_->Popup(0, 0);
+  EXPECT_EQ(spy.MenusShown, 1);
+  EXPECT_TRUE(spy.MenuWindowVisible);
+  // Nothing found, nothing changed: the placeholders stay.
+  EXPECT_FALSE(builder_.PicturesArrived(*images_));
+  RebuildNow();
+  ExpectTagsAreImageIndexes();
+}
+
+TEST_F(DesktopMenuTest, ALateAnswerForAnEarlierRebuildLandsOnlyWhereItsKeyIsShown) {
+  ASSERT_TRUE(desktop_.AddFile(L"b.txt"));
+  HoldLookups();
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  // The Desktop changes before the answer for b.txt comes: another entry
+  // now has index 0.
+  ScratchDesktop::RemoveTree(desktop_.Directory() + L"b.txt");
+  ASSERT_TRUE(desktop_.AddFile(L"a.newkind"));
+  ASSERT_TRUE(desktop_.AddFile(L"c.txt"));
+  RebuildNow();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"a.newkind", L"c.txt"}));
+  gate_->Open();
+  ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.newkind"));
+  // The earlier answer fills the key the .txt files share.
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"b.txt"));
+}
+
+TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
+  for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ScratchDesktop cacheFolder;
+  builder_.IconCache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  Rebuild();
+  // As the next process: nothing found yet, every lookup would wait.
+  menu_ = new TPopupMenu(&owner_);
+  images_ = new TImageList(&owner_);
+  builder_ = DesktopMenu();
+  builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
+  builder_.SharedDesktop = [] { return std::wstring(); };
+  builder_.IconCache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  HoldLookups();
+  RebuildNow();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {
