@@ -37,14 +37,15 @@ e2e_find_tray_icon
 
 tray_open_menu
 echo "menu at $MENU_LEFT,$MENU_TOP to $MENU_RIGHT,$MENU_BOTTOM"
-# The pointer on the first entry: its row shows the highlight bar.
-xdotool mousemove $((MENU_LEFT + 80)) $((MENU_TOP + 12))
+# The pointer on the second entry (a file: the folder's arrow would cut the
+# bar): its row shows the highlight bar.
+xdotool mousemove $((MENU_LEFT + 80)) $((MENU_TOP + 45))
 shot=$E2E_WORK/menu-144.png
 bar_shown() {
   screenshot "$shot" &&
-    [ "$(colours "$shot" $((MENU_RIGHT - 8)) "$MENU_TOP" 1 40 | awk -v c="$HILITE_COLOUR" '$3 == c' | wc -l)" -gt 0 ]
+    [ "$(colours "$shot" $((MENU_RIGHT - 8)) "$MENU_TOP" 1 80 | awk -v c="$HILITE_COLOUR" '$3 == c' | wc -l)" -gt 0 ]
 }
-e2e_wait 15 "the highlight bar on the first entry" bar_shown
+e2e_wait 15 "the highlight bar on the second entry" bar_shown
 
 # The band: caption-coloured pixels across the menu's bottom rows.
 band_width=$(colours "$shot" "$MENU_LEFT" $((MENU_BOTTOM - 10)) 60 1 |
@@ -59,13 +60,13 @@ text_pixels=$(colours "$shot" "$band_left" "$MENU_TOP" 30 $((MENU_BOTTOM - MENU_
 [ "$text_pixels" -gt 60 ] || e2e_fail "no banner text in the band ($text_pixels pixels)"
 
 # The highlighted row: as high as the scaled cell (24 + 6).
-row_height=$(colours "$shot" $((MENU_RIGHT - 8)) "$MENU_TOP" 1 60 |
+row_height=$(colours "$shot" $((MENU_RIGHT - 8)) "$MENU_TOP" 1 80 |
   awk -v c="$HILITE_COLOUR" '$3 == c { n++ } END { print n + 0 }')
 echo "row: $row_height pixels high"
 [ "$row_height" = 30 ] || e2e_fail "the highlighted row is $row_height pixels high, not 30"
-# The first entry's icon: what is neither highlight nor menu face in its cell,
+# The entry's icon: what is neither highlight nor menu face in its cell,
 # right of the band, spans more than 16 and at most 24 pixels each way.
-row_top=$(colours "$shot" $((MENU_RIGHT - 8)) "$MENU_TOP" 1 60 |
+row_top=$(colours "$shot" $((MENU_RIGHT - 8)) "$MENU_TOP" 1 80 |
   awk -v c="$HILITE_COLOUR" '$3 == c { print $2; exit }')
 cell_left=$((band_left + 30 + 2))
 face=$(colours "$shot" $((cell_left + 28)) $((row_top + 1)) 1 1 | awk '{ print $3 }')
@@ -76,7 +77,7 @@ read -r icon_w icon_h < <(colours "$shot" $((cell_left + 3)) $((row_top + 3)) 24
     END { print x1 - x0 + 1, y1 - y0 + 1 }')
 echo "icon: ${icon_w}x$icon_h"
 [ "$icon_w" -gt 16 ] && [ "$icon_w" -le 24 ] && [ "$icon_h" -gt 16 ] && [ "$icon_h" -le 24 ] ||
-  e2e_fail "the first entry's icon is ${icon_w}x$icon_h, not a 24 x 24 picture"
+  e2e_fail "the entry's icon is ${icon_w}x$icon_h, not a 24 x 24 picture"
 click_at 300 5
 e2e_wait 15 "the menu to close" tray_menu_gone
 
