@@ -1,7 +1,7 @@
 // The main form's handlers of the Desktop menu.
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
 #include "ui/graphics/ImageList.h"

@@ -1,8 +1,8 @@
 #include "app/ClassList.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
-#include "ui/forms/Application.h"
+#include "app/OptionsForm.h"
 #include "ui/core/Handles.h"
+#include "ui/forms/Application.h"
 
 #include <objbase.h>
 
@@ -50,8 +50,7 @@ public:
             SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
   }
   ~ComApartment() {
-    if (initialized_)
-      CoUninitialize();
+    if (initialized_) CoUninitialize();
   }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;

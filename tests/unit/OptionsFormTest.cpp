@@ -1,7 +1,7 @@
 // The options dialog as the program reads it from its embedded description:
 // its layout, the mapping between its controls and the launcher settings, its
 // buttons and its keyboard, on real windows with HKEY_CURRENT_USER redirected.
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "TrelvixVersion.h"

@@ -1,7 +1,7 @@
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 
 #include "app/LauncherSettings.h"
 #include "app/TrayLaunchRule.h"
