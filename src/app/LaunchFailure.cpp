@@ -16,8 +16,7 @@ std::wstring FailureText(const std::wstring& file, const std::wstring& reason) {
 } // namespace
 
 DWORD ShellResultError(INT_PTR shellResult) {
-  if (shellResult > 32)
-    return ERROR_SUCCESS;
+  if (shellResult > 32) return ERROR_SUCCESS;
   switch (shellResult) {
   case 0:
   case SE_ERR_OOM:
@@ -52,27 +51,23 @@ std::wstring SystemErrorText(DWORD error) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-  if (buffer)
-    LocalFree(buffer);
+  if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
     text.pop_back();
-  if (text.empty())
-    text = L"Error " + std::to_wstring(error) + L".";
+  if (text.empty()) text = L"Error " + std::to_wstring(error) + L".";
   return text;
 }
 
 std::optional<std::wstring> LaunchFailureText(const std::wstring& file, INT_PTR shellResult,
                                               DWORD lastError) {
   const DWORD error = ShellResultError(shellResult);
-  if (error == ERROR_SUCCESS || lastError == ERROR_CANCELLED)
-    return std::nullopt;
+  if (error == ERROR_SUCCESS || lastError == ERROR_CANCELLED) return std::nullopt;
   const std::wstring reason = SystemErrorText(error);
   std::wstring text = FailureText(file, reason);
   if (text.size() > kBalloonTextLength) {
     // A deep path: its last part names the file well enough.
     const size_t slash = file.find_last_of(L"\\/");
-    if (slash != std::wstring::npos)
-      text = FailureText(file.substr(slash + 1), reason);
+    if (slash != std::wstring::npos) text = FailureText(file.substr(slash + 1), reason);
   }
   return text;
 }

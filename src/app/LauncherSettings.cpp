@@ -18,14 +18,14 @@ void TLauncherSettings::Load() {
   // Reading needs no more: a key that policy keeps the user from changing is
   // still the user's settings.
   registry.SetAccess(KEY_READ);
-  if (!registry.OpenKey(kLauncherSettingsKey, false))
-    return;
+  if (!registry.OpenKey(kLauncherSettingsKey, false)) return;
   AppName = registry.ReadString(kAppName);
   AppShow = registry.ReadString(kAppShow);
   AppLaunch = registry.ReadString(kAppLaunch);
 }
 
-void TLauncherSettings::Save(const std::wstring& appName, const std::optional<std::wstring>& appShow,
+void TLauncherSettings::Save(const std::wstring& appName,
+                             const std::optional<std::wstring>& appShow,
                              const std::optional<std::wstring>& appLaunch) {
   TRegistry registry;
   registry.SetRootKey(HKEY_CURRENT_USER);

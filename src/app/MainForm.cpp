@@ -2,6 +2,8 @@
 
 #include "app/LaunchFailure.h"
 #include "app/LauncherSettings.h"
+#include "app/OptionsForm.h"
+#include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
 #include "ui/forms/Application.h"
@@ -10,6 +12,12 @@
 namespace trelvix {
 
 TForm1* Form1 = nullptr;
+
+namespace {
+// Posted to the main window to run a command once the sender has its answer;
+// WParam is the TrelvixCommand.
+constexpr UINT kRunCommandMessage = WM_APP + 0x40;
+} // namespace
 
 TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
   struct Method {
@@ -26,7 +34,8 @@ TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
       {L"AboutShow", &TForm1::AboutShow},
   };
   for (const Method& method : kMethods)
-    if (method.Name == name) return [this, handler = method.Handler](TObject* sender) { (this->*handler)(sender); };
+    if (method.Name == name)
+      return [this, handler = method.Handler](TObject* sender) { (this->*handler)(sender); };
   return TForm::FindMethod(name);
 }
 
@@ -44,8 +53,7 @@ void TForm1::TrayIcon1DblClick(TObject*) { TrayLaunch(kDoubleClickCode); }
 
 void TForm1::TrayLaunch(std::wstring_view clickCode) {
   auto showCommand = TrayLaunchShowCommand(LauncherSettings, clickCode);
-  if (!showCommand)
-    return;
+  if (!showCommand) return;
   // The shell would be asked for an empty name: say what is missing instead.
   if (LauncherSettings.AppName.empty()) {
     ShowTrayBalloon(kNoApplicationText);
@@ -68,8 +76,73 @@ void TForm1::ShowTrayBalloon(const std::wstring& text) {
     tray->ShowBalloon(kLaunchFailureTitle, text);
 }
 
-void TForm1::Exit(TObject*) {
-  Application->Terminate();
+void TForm1::Exit(TObject*) { Application->Terminate(); }
+
+void TForm1::PostCommand(TrelvixCommand command) {
+  PostMessageW(Handle(), kRunCommandMessage, static_cast<WPARAM>(command), 0);
+}
+
+void TForm1::RunCommand(TrelvixCommand command) {
+  switch (command) {
+  case TrelvixCommand::Menu:
+    ShowMenuAtPointer(false);
+    break;
+  case TrelvixCommand::Options:
+    ShowOptions();
+    break;
+  case TrelvixCommand::Exit:
+    Exit(this);
+    break;
+  }
+}
+
+void TForm1::ShowMenuAtPointer(bool selectFirst) {
+  auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1"));
+  if (!tray) return;
+  // The menu loop takes the key from the thread's queue once it runs and
+  // moves to the first item, as the user's Down key would.
+  if (selectFirst) PostMessageW(Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  // The tray component brings this window to the foreground first, without
+  // which the menu would not close on a click elsewhere.
+  tray->ShowPopup(pointer);
+}
+
+void TForm1::ShowOptions() {
+  if (!Options) return;
+  if (!Options->Visible()) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    RECT frame{};
+    GetWindowRect(Options->Handle(), &frame);
+    const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    const POINT corner = CentredIn(MonitorAt(pointer).Work, size);
+    Options->SetBounds(corner.x, corner.y, size.cx, size.cy);
+  }
+  Options->Show();
+  Options->SetFocus();
+}
+
+void TForm1::WMCopyData(TMessage& message) {
+  const auto sender = reinterpret_cast<HWND>(message.WParam);
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+  const std::optional<TrelvixCommand> command = ReceivedCommand(sender, data);
+  message.Result = command ? TRUE : FALSE;
+  if (command) PostCommand(*command);
+}
+
+void TForm1::WMRunCommand(TMessage& message) {
+  RunCommand(static_cast<TrelvixCommand>(message.WParam));
+}
+
+const TMessageMap& TForm1::ClassMessages() {
+  static const TMessageHandler handlers[] = {
+      Handler<&TForm1::WMCopyData>(WM_COPYDATA),
+      Handler<&TForm1::WMRunCommand>(kRunCommandMessage),
+  };
+  static const TMessageMap map{&TForm::ClassMessages(), handlers};
+  return map;
 }
 
 } // namespace trelvix

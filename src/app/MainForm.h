@@ -1,5 +1,7 @@
 #pragma once
+#include "app/CommandLine.h"
 #include "ui/forms/Form.h"
+#include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"
 
 #include <string>
@@ -44,6 +46,29 @@ public:
   void LaunchAndReport(const std::wstring& file, const std::wstring& directory, int showCommand);
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
+
+  // Carries out a command of the command line (this start's or, through
+  // WM_COPYDATA, a later one's) once the messages now waiting are handled, so
+  // that a sender never waits for a menu or a dialog to close.
+  void PostCommand(TrelvixCommand command);
+  void RunCommand(TrelvixCommand command);
+  // Opens the Desktop menu at the mouse pointer as a right click on the tray
+  // icon does. With selectFirst its first entry is highlighted, so that the
+  // arrow keys and first letters work at once.
+  void ShowMenuAtPointer(bool selectFirst);
+  // Shows the options form centred on the monitor of the mouse pointer (in
+  // place when it already shows) and gives it the focus.
+  void ShowOptions();
+
+  // Replaceable for tests: the monitors the options form is centred on.
+  MonitorLookup MonitorAt = &PlatformMonitorAt;
+
+  static const TMessageMap& ClassMessages();
+  const TMessageMap& Messages() const override { return ClassMessages(); }
+
+protected:
+  void WMCopyData(TMessage& message);
+  void WMRunCommand(TMessage& message);
 
 private:
   void TrayLaunch(std::wstring_view clickCode);

@@ -59,11 +59,7 @@ void TForm1::MyPopupHandler(TObject* sender) {
   LaunchAndReport(folder + item->Hint(), folder, SW_SHOW);
 }
 
-void TForm1::AboutShow(TObject*) {
-  if (!Options) return;
-  Options->Show();
-  Options->SetFocus();
-}
+void TForm1::AboutShow(TObject*) { ShowOptions(); }
 
 std::wstring TForm1::doubleamp(const std::wstring& text) const { return trelvix::doubleamp(text); }
 
