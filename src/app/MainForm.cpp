@@ -17,6 +17,8 @@ namespace {
 // Posted to the main window to run a command once the sender has its answer;
 // WParam is the TrelvixCommand.
 constexpr UINT kRunCommandMessage = WM_APP + 0x40;
+// The one hotkey of the main window: the one that opens the Desktop menu.
+constexpr int kMenuHotkeyId = 1;
 } // namespace
 
 TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
@@ -45,7 +47,44 @@ HINSTANCE TForm1::RunThroughShell(const std::wstring& file, const std::wstring& 
                           showCommand);
 }
 
-void TForm1::FormCreate(TObject*) { LauncherSettings.Load(); }
+TForm1::~TForm1() {
+  if (hotkeyRegistered_ && HandleAllocated()) UnregisterHotKey(Handle(), kMenuHotkeyId);
+}
+
+void TForm1::FormCreate(TObject*) {
+  // Read on its own, so that a bad launch setting does not cost the hotkey.
+  storedHotkeyProblem_ = LauncherSettings.LoadHotkey();
+  LauncherSettings.Load();
+}
+
+void TForm1::RegisterStoredHotkey() {
+  if (!storedHotkeyProblem_.empty()) {
+    hotkeyProblem_ = storedHotkeyProblem_;
+    ShowTrayBalloon(storedHotkeyProblem_);
+    return;
+  }
+  ApplyHotkey(LauncherSettings.MenuHotkey);
+}
+
+std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
+  if (hotkeyRegistered_) UnregisterHotKey(Handle(), kMenuHotkeyId);
+  hotkeyRegistered_ = false;
+  hotkeyProblem_.clear();
+  if (!hotkey) return hotkeyProblem_;
+  if (RegisterHotKeyCall(Handle(), kMenuHotkeyId, hotkey->Modifiers, hotkey->Key)) {
+    hotkeyRegistered_ = true;
+    return hotkeyProblem_;
+  }
+  hotkeyProblem_ = HotkeyText(hotkey) +
+                   L" is in use by another program. Trelvix has no hotkey; choose another one "
+                   L"in Options.";
+  ShowTrayBalloon(hotkeyProblem_);
+  return hotkeyProblem_;
+}
+
+void TForm1::WMHotKey(TMessage& message) {
+  if (static_cast<int>(message.WParam) == kMenuHotkeyId) ShowMenuAtPointer(true);
+}
 
 void TForm1::kxTray1SimpelFunction(TObject*) { TrayLaunch(kSingleClickCode); }
 
@@ -140,6 +179,7 @@ const TMessageMap& TForm1::ClassMessages() {
   static const TMessageHandler handlers[] = {
       Handler<&TForm1::WMCopyData>(WM_COPYDATA),
       Handler<&TForm1::WMRunCommand>(kRunCommandMessage),
+      Handler<&TForm1::WMHotKey>(WM_HOTKEY),
   };
   static const TMessageMap map{&TForm::ClassMessages(), handlers};
   return map;

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "app/Hotkey.h"
 #include "ui/forms/Form.h"
 #include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"
 
+#include <functional>
 #include <string>
 
 namespace trelvix {
@@ -13,6 +15,7 @@ namespace trelvix {
 class TForm1 : public TForm {
 public:
   explicit TForm1(TComponent* owner) : TForm(owner) {}
+  ~TForm1() override;
   std::wstring_view ClassName() const override { return L"TForm1"; }
 
   TNotifyEvent FindMethod(std::wstring_view name) override;
@@ -60,6 +63,18 @@ public:
   // place when it already shows) and gives it the focus.
   void ShowOptions();
 
+  // Reports a stored hotkey that could not be read, or registers the one
+  // read: run once at start by the copy that stays.
+  void RegisterStoredHotkey();
+  // Makes hotkey the key that opens the Desktop menu, in place of the one
+  // before (none takes it away). A key that another program holds is
+  // reported in a balloon, and Trelvix goes on without a hotkey. Returns the
+  // problem, empty when there is none; HotkeyProblem keeps it.
+  std::wstring ApplyHotkey(const std::optional<Hotkey>& hotkey);
+  const std::wstring& HotkeyProblem() const { return hotkeyProblem_; }
+  // Replaceable for tests: the platform's registration.
+  std::function<BOOL(HWND, int, UINT, UINT)> RegisterHotKeyCall = &RegisterHotKey;
+
   // Replaceable for tests: the monitors the options form is centred on.
   MonitorLookup MonitorAt = &PlatformMonitorAt;
 
@@ -69,11 +84,15 @@ public:
 protected:
   void WMCopyData(TMessage& message);
   void WMRunCommand(TMessage& message);
+  void WMHotKey(TMessage& message);
 
 private:
   void TrayLaunch(std::wstring_view clickCode);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked
+  std::wstring storedHotkeyProblem_;  // of the read at start
+  std::wstring hotkeyProblem_;        // of the last registration
+  bool hotkeyRegistered_ = false;
 };
 
 extern TForm1* Form1;

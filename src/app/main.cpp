@@ -122,7 +122,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The hidden main window exists from the start: a later copy finds it,
     // launches are owned by it, and the tray notifications reach it.
     Form1->Handle();
-    if (request.Command && instance.Stays) Form1->PostCommand(*request.Command);
+    if (instance.Stays) {
+      Form1->RegisterStoredHotkey();
+      if (request.Command) Form1->PostCommand(*request.Command);
+    }
   } catch (const std::exception& error) {
     application->HandleException(error);
   }
