@@ -82,6 +82,16 @@ std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
   return hotkeyProblem_;
 }
 
+void TForm1::WMSettingChange(TMessage& message) {
+  constexpr std::wstring_view kEnvironmentArea = L"Environment";
+  const auto* area = reinterpret_cast<const wchar_t*>(message.LParam);
+  if (!area) return;
+  const std::wstring_view named(area, wcsnlen(area, kEnvironmentArea.size() + 1));
+  if (CompareStringOrdinal(named.data(), int(named.size()), kEnvironmentArea.data(),
+                           int(kEnvironmentArea.size()), TRUE) == CSTR_EQUAL)
+    environment_.Changed();
+}
+
 void TForm1::WMHotKey(TMessage& message) {
   if (static_cast<int>(message.WParam) == kMenuHotkeyId) ShowMenuAtPointer(true);
 }
@@ -104,6 +114,8 @@ void TForm1::TrayLaunch(std::wstring_view clickCode) {
 
 void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
                              int showCommand) {
+  // The shell hands this process's variables on to what it starts.
+  environment_.RefreshIfChanged();
   const HINSTANCE result = RunThroughShell(ShellPath(file), L"", ShellPath(directory), showCommand);
   const DWORD lastError = GetLastError();
   if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
@@ -180,6 +192,7 @@ const TMessageMap& TForm1::ClassMessages() {
       Handler<&TForm1::WMCopyData>(WM_COPYDATA),
       Handler<&TForm1::WMRunCommand>(kRunCommandMessage),
       Handler<&TForm1::WMHotKey>(WM_HOTKEY),
+      Handler<&TForm1::WMSettingChange>(WM_SETTINGCHANGE),
   };
   static const TMessageMap map{&TForm::ClassMessages(), handlers};
   return map;

@@ -4,6 +4,7 @@
 #include "ui/forms/Form.h"
 #include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"
+#include "ui/system/UserEnvironment.h"
 
 #include <functional>
 #include <string>
@@ -85,6 +86,8 @@ protected:
   void WMCopyData(TMessage& message);
   void WMRunCommand(TMessage& message);
   void WMHotKey(TMessage& message);
+  // "Environment": the next launch takes the stored variables as they are now.
+  void WMSettingChange(TMessage& message);
 
 private:
   void TrayLaunch(std::wstring_view clickCode);
@@ -93,6 +96,7 @@ private:
   std::wstring storedHotkeyProblem_;  // of the read at start
   std::wstring hotkeyProblem_;        // of the last registration
   bool hotkeyRegistered_ = false;
+  UserEnvironment environment_; // what launched programs inherit
 };
 
 extern TForm1* Form1;
