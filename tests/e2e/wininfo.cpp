@@ -10,6 +10,7 @@
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
 //   wininfo syscolor INDEX                            a system colour (COLOR_xxx) as RRGGBB
+//   wininfo settingchange AREA                        broadcasts WM_SETTINGCHANGE naming AREA
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -133,26 +134,24 @@ int Usage() {
   WriteUtf8(L"usage: wininfo find|children|close CLASS CAPTION\n"
             L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
             L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n"
-            L"       wininfo syscolor INDEX\n");
+            L"       wininfo syscolor INDEX\n"
+            L"       wininfo settingchange AREA\n");
   return 2;
 }
 
 int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  for (HWND wnd : windows)
-    PrintWindow(wnd, CaptionOf(wnd));
+  for (HWND wnd : windows) PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
 }
 
 int Children(const Selector& selector) {
   auto windows = FindTopLevel(selector);
-  if (windows.empty())
-    return 1;
+  if (windows.empty()) return 1;
   for (HWND window : windows) {
     std::vector<HWND> children;
     EnumChildWindows(window, &CollectAll, reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children)
-      PrintWindow(child, TextOf(child));
+    for (HWND child : children) PrintWindow(child, TextOf(child));
   }
   return 0;
 }
@@ -173,14 +172,23 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
   if (windows.empty()) return 1;
   HWND target = windows.front();
   PrintWindow(target, CaptionOf(target));
-  if (!send)
-    return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
+  if (!send) return PostMessageW(target, message, wParam, lParam) ? 0 : 1;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(target, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                            &result))
     return 1;
   WriteUtf8(L"result\t" + Hex(result) + L'\n');
   return 0;
+}
+
+// The settings-change broadcast to every top-level window, naming area (as
+// the system's environment editor sends "Environment").
+int SettingChange(const wchar_t* area) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area),
+                             SMTO_ABORTIFHUNG, 5000, &result)
+             ? 0
+             : 1;
 }
 
 int SysColor(const wchar_t* index) {
@@ -198,6 +206,7 @@ int SysColor(const wchar_t* index) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring_view(argv[1]) == L"syscolor") return SysColor(argv[2]);
+  if (argc == 3 && std::wstring_view(argv[1]) == L"settingchange") return SettingChange(argv[2]);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};
