@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "ui/core/Handles.h"
+#include "ui/core/TextCompare.h"
 
 #include <shellapi.h>
 
@@ -21,10 +22,6 @@ constexpr Switch kSwitches[] = {
     {L"/exit", TrelvixCommand::Exit, L"ends the running Trelvix"},
 };
 
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 } // namespace
 
 std::vector<std::wstring> ArgumentsOf(const wchar_t* commandLine) {
@@ -43,7 +40,7 @@ CommandLineRequest ParseArguments(const std::vector<std::wstring>& arguments) {
   if (arguments.empty()) return {};
   if (arguments.size() == 1)
     for (const Switch& known : kSwitches)
-      if (SameIgnoringCase(arguments.front(), known.Name)) return {known.Command, true};
+      if (SameTextIgnoringCase(arguments.front(), known.Name)) return {known.Command, true};
   return {std::nullopt, false};
 }
 

@@ -1,5 +1,7 @@
 #include "app/Hotkey.h"
 
+#include "ui/core/TextCompare.h"
+
 #include <commctrl.h>
 
 #include <vector>
@@ -58,10 +60,6 @@ constexpr NamedKey kNamedKeys[] = {
 };
 constexpr UINT kHighestFunctionKey = 24;
 
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 std::wstring KeyName(UINT key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
     return std::wstring(1, wchar_t(key));
@@ -89,7 +87,7 @@ std::optional<UINT> KeyNamed(std::wstring_view name) {
     return std::nullopt;
   }
   for (const NamedKey& named : kNamedKeys)
-    if (SameIgnoringCase(named.Name, name)) return named.Key;
+    if (SameTextIgnoringCase(named.Name, name)) return named.Key;
   return std::nullopt;
 }
 
@@ -132,13 +130,13 @@ std::wstring HotkeyText(const std::optional<Hotkey>& hotkey) {
 
 HotkeyReading ParseHotkey(std::wstring_view text) {
   text = Trimmed(text);
-  if (text.empty() || SameIgnoringCase(text, L"None")) return {};
+  if (text.empty() || SameTextIgnoringCase(text, L"None")) return {};
   const std::vector<std::wstring_view> parts = Parts(text);
   Hotkey hotkey;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     UINT flag = 0;
     for (const Modifier& modifier : kModifiers)
-      if (SameIgnoringCase(modifier.Name, parts[i])) flag = modifier.Flag;
+      if (SameTextIgnoringCase(modifier.Name, parts[i])) flag = modifier.Flag;
     if (flag == 0 || (hotkey.Modifiers & flag)) return {std::nullopt, false};
     hotkey.Modifiers |= flag;
   }

@@ -6,6 +6,7 @@
 #include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
+#include "ui/core/TextCompare.h"
 #include "ui/forms/Application.h"
 #include "ui/system/ShellPath.h"
 
@@ -87,9 +88,7 @@ void TForm1::WMSettingChange(TMessage& message) {
   const auto* area = reinterpret_cast<const wchar_t*>(message.LParam);
   if (!area) return;
   const std::wstring_view named(area, wcsnlen(area, kEnvironmentArea.size() + 1));
-  if (CompareStringOrdinal(named.data(), int(named.size()), kEnvironmentArea.data(),
-                           int(kEnvironmentArea.size()), TRUE) == CSTR_EQUAL)
-    environment_.Changed();
+  if (SameTextIgnoringCase(named, kEnvironmentArea)) environment_.Changed();
 }
 
 void TForm1::WMHotKey(TMessage& message) {

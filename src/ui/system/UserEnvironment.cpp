@@ -1,6 +1,7 @@
 #include "ui/system/UserEnvironment.h"
 
 #include "ui/core/Handles.h"
+#include "ui/core/TextCompare.h"
 
 #include <optional>
 #include <vector>
@@ -47,10 +48,6 @@ std::vector<StoredVariable> StoredVariables(HKEY root, const wchar_t* path) {
     variables.push_back({name.substr(0, nameLength), value, type == REG_EXPAND_SZ});
   }
   return variables;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 std::optional<std::wstring> ProcessVariable(const std::wstring& name) {
@@ -105,7 +102,8 @@ void AddVariables(EnvironmentVariables& variables, const std::vector<StoredVaria
       std::optional<std::wstring> value =
           expandable ? Expanded(variable.Value, variables) : variable.Value;
       if (!value) continue;
-      const bool joinsPath = pathBefore && !pathBefore->empty() && SameName(variable.Name, kPath);
+      const bool joinsPath =
+          pathBefore && !pathBefore->empty() && SameTextIgnoringCase(variable.Name, kPath);
       if (joinsPath) *value = value->empty() ? *pathBefore : *pathBefore + L";" + *value;
       if (value->size() >= kMaxVariableLength) continue;
       // The user's spelling of Path takes the place of the system's.
