@@ -136,8 +136,7 @@ std::wstring MakeDesktop(int entries) {
 // nothing more to do.
 WNDPROC previousPopupListProc = nullptr;
 LRESULT CALLBACK ClosingPopupListProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU)
-    EndMenu();
+  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) EndMenu();
   return CallWindowProcW(previousPopupListProc, wnd, msg, wParam, lParam);
 }
 
@@ -157,12 +156,8 @@ Memory ProcessMemory() {
   return {counters.WorkingSetSize / 1048576.0, counters.PrivateUsage / 1048576.0};
 }
 
-int GdiObjects() {
-  return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-}
-int UserObjects() {
-  return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
-}
+int GdiObjects() { return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
+int UserObjects() { return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)); }
 
 // --- Styled against plain opening ------------------------------------------------
 

@@ -96,8 +96,7 @@ int TMsgCmpList::RemoveHook(TkxMsgComponent* component, HWND wnd) {
 
 void TMsgCmpList::RemoveHooksOf(TkxMsgComponent* component) {
   for (TMsgCmpEntry& entry : entries_)
-    if (entry.Component == component)
-      entry.Component = nullptr;
+    if (entry.Component == component) entry.Component = nullptr;
 }
 
 int TMsgCmpList::EarlierChainOf(int index) const {
@@ -137,13 +136,12 @@ LRESULT CALLBACK MsgCmpWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
 }
 
-TkxMsgComponent::TkxMsgComponent(TComponent* owner) : TComponent(owner), FForm(FindOwnerForm(owner)) {}
+TkxMsgComponent::TkxMsgComponent(TComponent* owner)
+    : TComponent(owner), FForm(FindOwnerForm(owner)) {}
 
 // Hooks made with HookWindow on other windows, or made twice, go too: no
 // entry may name a component that no longer exists.
-TkxMsgComponent::~TkxMsgComponent() {
-  MsgCmpList().RemoveHooksOf(this);
-}
+TkxMsgComponent::~TkxMsgComponent() { MsgCmpList().RemoveHooksOf(this); }
 
 TForm* TkxMsgComponent::FindOwnerForm(TComponent* component) {
   for (; component; component = component->Owner())

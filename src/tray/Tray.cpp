@@ -1,8 +1,8 @@
 #include "tray/Tray.h"
 
 #include "ui/forms/Form.h"
-#include "ui/menus/PopupMenu.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <algorithm>
 
@@ -26,8 +26,7 @@ template <size_t N>
 void CopyField(wchar_t (&field)[N], const std::wstring& text, size_t maxLength) {
   static_assert(N > 0);
   size_t length = std::min({text.size(), maxLength, N - 1});
-  if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1]))
-    --length;
+  if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1])) --length;
   std::fill(std::begin(field), std::end(field), L'\0');
   std::copy_n(text.begin(), length, field);
 }
@@ -119,8 +118,7 @@ void TkxTray::AddIcon() {
   FIconData.hIcon = GetIconHandle();
   FIconData.uFlags = NIF_MESSAGE | NIF_ICON;
   SetTipFlag();
-  if (!FIconData.hIcon || !FIconData.hWnd)
-    return;
+  if (!FIconData.hIcon || !FIconData.hWnd) return;
   if (ShellNotifyIcon(NIM_ADD, &FIconData)) {
     StopAddRetry();
     FAddRetries = 0;
@@ -130,37 +128,32 @@ void TkxTray::AddIcon() {
 }
 
 void TkxTray::ScheduleAddRetry() {
-  if (FRetryPending || FAddRetries >= AddRetryDelays.size())
-    return;
+  if (FRetryPending || FAddRetries >= AddRetryDelays.size()) return;
   const auto delay = static_cast<UINT>(AddRetryDelays[FAddRetries].count());
   FRetryPending = SetTimer(FWindowHandle, kAddRetryTimer, delay, nullptr) != 0;
 }
 
 void TkxTray::StopAddRetry() {
-  if (!FRetryPending)
-    return;
+  if (!FRetryPending) return;
   KillTimer(FWindowHandle, kAddRetryTimer);
   FRetryPending = false;
 }
 
 void TkxTray::WMTimer(TMessage& message) {
-  if (message.WParam != kAddRetryTimer || !FRetryPending)
-    return;
+  if (message.WParam != kAddRetryTimer || !FRetryPending) return;
   StopAddRetry();
   ++FAddRetries;
   AddIcon();
 }
 
 void TkxTray::WMEndSession(TMessage& message) {
-  if (!message.WParam)
-    return; // the session goes on
+  if (!message.WParam) return; // the session goes on
   StopAddRetry();
   DeleteIcon();
 }
 
 bool TkxTray::ShowBalloon(const std::wstring& title, const std::wstring& text, DWORD iconFlags) {
-  if (Has(csDesigning) || !Active())
-    return false;
+  if (Has(csDesigning) || !Active()) return false;
   // The balloon fields exist only in the record's later versions; the icon's
   // own record keeps its first version.
   NOTIFYICONDATAW balloon{};
@@ -230,7 +223,8 @@ void TkxTray::Loaded() {
 
 void TkxTray::Notification(TComponent* component, TOperation operation) {
   TkxMsgComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component && component == FPopupMenu) SetPopupMenu(nullptr);
+  if (operation == TOperation::opRemove && component && component == FPopupMenu)
+    SetPopupMenu(nullptr);
 }
 
 void TkxTray::SetName(const std::wstring& name) {

@@ -63,8 +63,8 @@ public:
   std::wstring Tip() const;
   void SetTip(const std::wstring& value);
 
-  TNotifyEvent ShowMenu;       // right button pressed, before the menu
-  TNotifyEvent SimpelFunction; // left button pressed
+  TNotifyEvent ShowMenu;        // right button pressed, before the menu
+  TNotifyEvent SimpelFunction;  // left button pressed
   TNotifyEvent DefaultFunction; // left double click
 
   // The record last handed to the shell.

@@ -6,8 +6,7 @@
 #include <string>
 
 inline void WriteUtf8(const std::wstring& text) {
-  if (text.empty())
-    return;
+  if (text.empty()) return;
   int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                  nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');

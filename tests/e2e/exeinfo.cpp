@@ -44,8 +44,7 @@ std::wstring GuidText(const GUID& id) {
 void PrintBinary(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return;
+  if (file == INVALID_HANDLE_VALUE) return;
   IMAGE_DOS_HEADER dos{};
   IMAGE_FILE_HEADER header{};
   DWORD signature = 0, read = 0;
@@ -56,8 +55,7 @@ void PrintBinary(const std::wstring& path) {
             signature == IMAGE_NT_SIGNATURE &&
             ReadFile(file, &header, sizeof header, &read, nullptr) && read == sizeof header;
   CloseHandle(file);
-  if (!ok)
-    return;
+  if (!ok) return;
   switch (header.Machine) {
   case IMAGE_FILE_MACHINE_I386:
     Print(L"binary", L"i686");
@@ -73,11 +71,9 @@ void PrintBinary(const std::wstring& path) {
 void PrintVersion(const std::wstring& path) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  if (size == 0)
-    return;
+  if (size == 0) return;
   std::vector<BYTE> data(size);
-  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()))
-    return;
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
@@ -126,8 +122,7 @@ void PrintRunLevel(HANDLE context) {
   std::vector<BYTE> storage;
   const auto* info = QueryContext<ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION>(
       context, RunlevelInformationInActivationContext, storage);
-  if (!info)
-    return;
+  if (!info) return;
   const wchar_t* level = L"unspecified";
   switch (info->RunLevel) {
   case ACTCTX_RUN_LEVEL_AS_INVOKER:
@@ -151,8 +146,7 @@ void PrintSupportedOs(HANDLE context) {
   const auto* counted =
       QueryContext<DWORD>(context, CompatibilityInformationInActivationContext, buffer);
   const DWORD count = counted ? *counted : 0;
-  if (count == 0)
-    return;
+  if (count == 0) return;
   // Newer systems add a 64-bit "maximum version tested" to each element, which
   // moves the array and widens its elements; the Id and Type stay in front.
   size_t first = sizeof(DWORD), stride = sizeof(COMPATIBILITY_CONTEXT_ELEMENT);
@@ -183,8 +177,7 @@ void PrintAssemblies(HANDLE context) {
   std::vector<BYTE> detail, storage;
   const auto* info = QueryContext<ACTIVATION_CONTEXT_DETAILED_INFORMATION>(
       context, ActivationContextDetailedInformation, detail);
-  if (!info)
-    return;
+  if (!info) return;
   // Assembly 1 is the program itself.
   for (DWORD index = 2; index <= info->ulAssemblyCount; ++index) {
     const auto* assembly = QueryContext<ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION>(
@@ -201,8 +194,7 @@ void PrintManifest(const std::wstring& path) {
   request.lpSource = path.c_str();
   request.lpResourceName = MAKEINTRESOURCEW(1); // CREATEPROCESS_MANIFEST_RESOURCE_ID
   HANDLE context = CreateActCtxW(&request);
-  if (context == INVALID_HANDLE_VALUE)
-    return;
+  if (context == INVALID_HANDLE_VALUE) return;
   PrintRunLevel(context);
   PrintSupportedOs(context);
   PrintDpiAware(context);
@@ -218,8 +210,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring path = argv[1];
-  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-    return 1;
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 1;
   PrintBinary(path);
   PrintVersion(path);
   PrintManifest(path);

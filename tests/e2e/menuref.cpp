@@ -32,26 +32,31 @@
 namespace {
 
 std::string Utf8(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                 nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
   return bytes;
 }
 
 std::wstring Wide(const std::string& bytes) {
-  int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring text(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
   return text;
 }
 
 bool ReadCaptions(const wchar_t* path, std::map<std::wstring, std::wstring>& captions) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   std::string bytes;
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    bytes.append(buffer, read);
   CloseHandle(file);
   size_t start = 0;
   while (start < bytes.size()) {
@@ -77,15 +82,16 @@ Reference reference;
 void WriteLayout(HWND menuWindow) {
   RECT window{};
   GetWindowRect(menuWindow, &window);
-  std::string text = "menu\t" + std::to_string(window.left) + "\t" + std::to_string(window.top) + "\t" +
-                     std::to_string(window.right) + "\t" + std::to_string(window.bottom) + "\n";
+  std::string text = "menu\t" + std::to_string(window.left) + "\t" + std::to_string(window.top) +
+                     "\t" + std::to_string(window.right) + "\t" + std::to_string(window.bottom) +
+                     "\n";
   for (size_t i = 0; i < reference.Captions.size(); ++i) {
     RECT item{};
     // No window: for a popup menu the platform then takes the menu's own window.
     GetMenuItemRect(nullptr, reference.Menu, static_cast<UINT>(i), &item);
-    text += "item\t" + std::to_string(i) + "\t" + std::to_string(item.left) + "\t" + std::to_string(item.top) +
-            "\t" + std::to_string(item.right) + "\t" + std::to_string(item.bottom) + "\t" +
-            Utf8(reference.Captions[i]) + "\n";
+    text += "item\t" + std::to_string(i) + "\t" + std::to_string(item.left) + "\t" +
+            std::to_string(item.top) + "\t" + std::to_string(item.right) + "\t" +
+            std::to_string(item.bottom) + "\t" + Utf8(reference.Captions[i]) + "\n";
   }
   // Written whole under another name first, so that a reader never sees half of it.
   const std::wstring partial = reference.LayoutPath + L".part";
@@ -118,7 +124,8 @@ int wmain(int argc, wchar_t** argv) {
   if (!ReadCaptions(argv[2], expected)) return 1;
   reference.LayoutPath = argv[3];
 
-  const int rowsPerColumn = std::max(GetSystemMetrics(SM_CYSCREEN) / (GetSystemMetrics(SM_CYMENU) + 2), 1);
+  const int rowsPerColumn =
+      std::max(GetSystemMetrics(SM_CYSCREEN) / (GetSystemMetrics(SM_CYMENU) + 2), 1);
   reference.Menu = CreatePopupMenu();
   std::vector<std::wstring> folders = {directory};
   PWSTR shared = nullptr;
@@ -171,10 +178,11 @@ int wmain(int argc, wchar_t** argv) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"TrelvixMenuReference";
   RegisterClassW(&wc);
-  HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                               nullptr, wc.hInstance, nullptr);
+  HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0,
+                               nullptr, nullptr, wc.hInstance, nullptr);
   SetForegroundWindow(owner);
-  TrackPopupMenu(reference.Menu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, 100, 100, 0, owner, nullptr);
+  TrackPopupMenu(reference.Menu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, 100, 100, 0,
+                 owner, nullptr);
   DestroyWindow(owner);
   DestroyMenu(reference.Menu);
   return reference.Written ? 0 : 1;

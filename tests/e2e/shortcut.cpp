@@ -19,8 +19,7 @@ namespace {
 template <class T> struct Released {
   T* p = nullptr;
   ~Released() {
-    if (p)
-      p->Release();
+    if (p) p->Release();
   }
 };
 
@@ -31,11 +30,9 @@ HRESULT Read(const wchar_t* linkFile) {
                                     reinterpret_cast<void**>(&link.p));
   if (SUCCEEDED(result))
     result = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
-  if (SUCCEEDED(result))
-    result = file.p->Load(linkFile, STGM_READ);
+  if (SUCCEEDED(result)) result = file.p->Load(linkFile, STGM_READ);
   wchar_t target[MAX_PATH] = {};
-  if (SUCCEEDED(result))
-    result = link.p->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+  if (SUCCEEDED(result)) result = link.p->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
   if (result == S_OK) {
     char utf8[4 * MAX_PATH] = {};
     WideCharToMultiByte(CP_UTF8, 0, target, -1, utf8, sizeof utf8, nullptr, nullptr);
@@ -56,8 +53,7 @@ int wmain(int argc, wchar_t** argv) {
                stderr);
     return 2;
   }
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-    return 1;
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   HRESULT result;
   if (read) {
     result = Read(argv[2]);
@@ -66,16 +62,12 @@ int wmain(int argc, wchar_t** argv) {
     Released<IPersistFile> file;
     result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               reinterpret_cast<void**>(&link.p));
-    if (SUCCEEDED(result))
-      result = link.p->SetPath(argv[2]);
-    if (SUCCEEDED(result) && argc > 3)
-      result = link.p->SetArguments(argv[3]);
-    if (SUCCEEDED(result) && argc > 4)
-      result = link.p->SetWorkingDirectory(argv[4]);
+    if (SUCCEEDED(result)) result = link.p->SetPath(argv[2]);
+    if (SUCCEEDED(result) && argc > 3) result = link.p->SetArguments(argv[3]);
+    if (SUCCEEDED(result) && argc > 4) result = link.p->SetWorkingDirectory(argv[4]);
     if (SUCCEEDED(result))
       result = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
-    if (SUCCEEDED(result))
-      result = file.p->Save(argv[1], TRUE);
+    if (SUCCEEDED(result)) result = file.p->Save(argv[1], TRUE);
   }
   CoUninitialize();
   if (FAILED(result))

@@ -17,7 +17,8 @@ public:
     SetName(name);
   }
   ~Probe() override {
-    log_.push_back(L"destroy " + Name() + (Has(csDestroying) ? L" destroying" : L" NOT-destroying"));
+    log_.push_back(L"destroy " + Name() +
+                   (Has(csDestroying) ? L" destroying" : L" NOT-destroying"));
     // Those it owns are already marked while this destructor body runs.
     for (int i = 0; i < ComponentCount(); ++i)
       if (!Components(i)->Has(csDestroying)) log_.push_back(L"child not marked");
@@ -53,9 +54,10 @@ TEST(Component, OwnerFreesItsComponentsLastCreatedFirst) {
   std::vector<std::wstring> destroyed;
   for (const auto& line : log)
     if (line.starts_with(L"destroy") || line == L"child not marked") destroyed.push_back(line);
-  EXPECT_EQ(destroyed, (std::vector<std::wstring>{L"destroy owner destroying", L"destroy c destroying",
-                                                  L"destroy b destroying", L"destroy b1 destroying",
-                                                  L"destroy a destroying"}));
+  EXPECT_EQ(destroyed,
+            (std::vector<std::wstring>{L"destroy owner destroying", L"destroy c destroying",
+                                       L"destroy b destroying", L"destroy b1 destroying",
+                                       L"destroy a destroying"}));
 }
 
 TEST(Component, DestroyingIsSetOnEverythingOwnedAsSoonAsDestructionBegins) {
@@ -70,7 +72,8 @@ TEST(Component, DestroyingIsSetOnEverythingOwnedAsSoonAsDestructionBegins) {
     bool WasDestroying = false;
     void Notification(TComponent* component, TOperation operation) override {
       TComponent::Notification(component, operation);
-      if (component == Watched && operation == TOperation::opRemove) WasDestroying = component->Has(csDestroying);
+      if (component == Watched && operation == TOperation::opRemove)
+        WasDestroying = component->Has(csDestroying);
     }
   };
   Watcher watcher(nullptr);

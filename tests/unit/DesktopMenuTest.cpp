@@ -106,9 +106,15 @@ protected:
 
   void Rebuild() {
     builder_.Rebuild(*menu_, *images_, &owner_,
-                     {[this](TObject* sender) { clicked_.push_back({L"entry", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"options", sender}); },
-                      [this](TObject* sender) { clicked_.push_back({L"exit", sender}); }});
+                     {[this](TObject* sender) {
+                        clicked_.push_back({L"entry", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"options", sender});
+                      },
+                      [this](TObject* sender) {
+                        clicked_.push_back({L"exit", sender});
+                      }});
   }
 
   std::vector<ItemView> Items() const {
@@ -123,7 +129,8 @@ protected:
   int EntryCount() const { return menu_->Items()->Count() - 3; }
 
   void AddFiles(int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(i) + L".txt"));
   }
 
   // The fixed tail: separator, "Options", "Exit".
@@ -175,19 +182,28 @@ protected:
 
 TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"", L""},           {L"abc", L"abc"},         {L"&", L"&&"},
-      {L"a&b", L"a&&b"},    {L"&&", L"&&&&"},         {L"&a&", L"&&a&&"},
-      {L"Tom & Jerry", L"Tom && Jerry"}, {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
+      {L"", L""},
+      {L"abc", L"abc"},
+      {L"&", L"&&"},
+      {L"a&b", L"a&&b"},
+      {L"&&", L"&&&&"},
+      {L"&a&", L"&&a&&"},
+      {L"Tom & Jerry", L"Tom && Jerry"},
+      {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(doubleamp(text), expected) << text;
 }
 
 TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
   const std::map<std::wstring, std::wstring> captions = {
-      {L"Report.lnk", L"Report"},         {L"Notes.LNK", L"Notes.LNK"},
-      {L"My.lnk.txt", L"My.txt"},         {L"a.lnkb.lnk", L"ab.lnk"},
-      {L"Budget.xls", L"Budget.xls"},     {L"-Draft.txt", L" -Draft.txt"},
-      {L"Tom & Jerry.lnk", L"Tom && Jerry"}, {L".lnk", L""},
+      {L"Report.lnk", L"Report"},
+      {L"Notes.LNK", L"Notes.LNK"},
+      {L"My.lnk.txt", L"My.txt"},
+      {L"a.lnkb.lnk", L"ab.lnk"},
+      {L"Budget.xls", L"Budget.xls"},
+      {L"-Draft.txt", L" -Draft.txt"},
+      {L"Tom & Jerry.lnk", L"Tom && Jerry"},
+      {L".lnk", L""},
   };
   for (const auto& [name, caption] : captions) {
     ASSERT_TRUE(desktop_.AddFile(name)) << name;
@@ -264,7 +280,8 @@ TEST_F(DesktopMenuTest, ColumnBreaksFallOnWholeMultiplesOfTheRowsPerColumn) {
     for (; made < c.Entries; ++made)
       ASSERT_TRUE(desktop_.AddFile(L"Entry " + std::to_wstring(made) + L".txt"));
     for (; made > c.Entries; --made)
-      ASSERT_TRUE(DeleteFileW((desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
+      ASSERT_TRUE(DeleteFileW(
+          (desktop_.Directory() + L"Entry " + std::to_wstring(made - 1) + L".txt").c_str()));
     rowsPerColumn_ = c.Rows;
     Rebuild();
     ASSERT_EQ(EntryCount(), c.Entries);
@@ -313,7 +330,8 @@ TEST_F(DesktopMenuTest, EmptyDesktopGivesTheFixedItemsAndTheNextRebuildRemovesEx
 TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
   HKEY explorer = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
+                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0,
                           KEY_ALL_ACCESS, &explorer),
             ERROR_SUCCESS);
   UniqueHKey explorerKey(explorer);
@@ -343,14 +361,17 @@ TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
 }
 
 TEST_F(DesktopMenuTest, AbsentDesktopValueOrMissingFolderGivesTheFixedItems) {
-  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop", desktop_.Path() + L"\\gone"));
+  ASSERT_TRUE(ScratchRegistry::SetString(ScratchDesktop::kShellFolders, L"Desktop",
+                                         desktop_.Path() + L"\\gone"));
   Rebuild();
   EXPECT_EQ(menu_->Items()->Count(), 3);
   EXPECT_EQ(builder_.ListedItemCount(), 3);
   ExpectFixedItemsAtEnd();
 
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, ScratchDesktop::kShellFolders, 0, KEY_ALL_ACCESS, &key),
+      ERROR_SUCCESS);
   UniqueHKey shellFolders(key);
   ASSERT_EQ(RegDeleteValueW(key, L"Desktop"), ERROR_SUCCESS);
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
@@ -522,8 +543,8 @@ TEST_F(DesktopMenuTest, ShellIconsGiveOneImagePerEntryOfEveryKind) {
 }
 
 TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
-  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";     // Αθήνα.txt
-  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk";    // 日本語 & 中文.lnk
+  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.txt";  // Αθήνα.txt
+  const std::wstring cjk = L"\u65e5\u672c\u8a9e & \u4e2d\u6587.lnk"; // 日本語 & 中文.lnk
   ASSERT_TRUE(desktop_.AddFile(greek));
   ASSERT_TRUE(desktop_.AddFile(cjk));
   Rebuild();
@@ -531,7 +552,8 @@ TEST_F(DesktopMenuTest, NamesOutsideTheAnsiCodePageAreListedIntact) {
   for (int i = 0; i < EntryCount(); ++i) captions[Item(i)->Hint()] = Item(i)->Caption();
   EXPECT_EQ(captions, (std::map<std::wstring, std::wstring>{
                           {greek, greek}, {cjk, L"\u65e5\u672c\u8a9e && \u4e2d\u6587"}}));
-  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) != iconPaths_.end());
+  EXPECT_TRUE(std::find(iconPaths_.begin(), iconPaths_.end(), desktop_.Directory() + cjk) !=
+              iconPaths_.end());
   // The platform menu shows the true text as well.
   HMENU handle = menu_->Handle();
   std::set<std::wstring> shown;

@@ -11,11 +11,18 @@ namespace {
 class Base : public TObject {
 public:
   std::wstring Log;
-  void OnA(TMessage& m) { Log += L"Base.A "; m.Result = 1; }
-  void OnB(TMessage& m) { Log += L"Base.B "; m.Result = 2; }
+  void OnA(TMessage& m) {
+    Log += L"Base.A ";
+    m.Result = 1;
+  }
+  void OnB(TMessage& m) {
+    Log += L"Base.B ";
+    m.Result = 2;
+  }
   void DefaultHandler(TMessage& m) override { Log += L"default(" + std::to_wstring(m.Msg) + L") "; }
   static const TMessageMap& ClassMessages() {
-    static const TMessageHandler handlers[] = {Handler<&Base::OnA>(0x400), Handler<&Base::OnB>(0x401)};
+    static const TMessageHandler handlers[] = {Handler<&Base::OnA>(0x400),
+                                               Handler<&Base::OnB>(0x401)};
     static const TMessageMap map{&TObject::ClassMessages(), handlers};
     return map;
   }
@@ -25,10 +32,17 @@ public:
 // Overrides one number and adds one; inherits the other.
 class Derived : public Base {
 public:
-  void OnA(TMessage& m) { Log += L"Derived.A "; m.Result = 10; }
-  void OnC(TMessage& m) { Log += L"Derived.C "; m.Result = 30; }
+  void OnA(TMessage& m) {
+    Log += L"Derived.A ";
+    m.Result = 10;
+  }
+  void OnC(TMessage& m) {
+    Log += L"Derived.C ";
+    m.Result = 30;
+  }
   static const TMessageMap& ClassMessages() {
-    static const TMessageHandler handlers[] = {Handler<&Derived::OnA>(0x400), Handler<&Derived::OnC>(0x402)};
+    static const TMessageHandler handlers[] = {Handler<&Derived::OnA>(0x400),
+                                               Handler<&Derived::OnC>(0x402)};
     static const TMessageMap map{&Base::ClassMessages(), handlers};
     return map;
   }

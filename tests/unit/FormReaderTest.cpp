@@ -1,11 +1,10 @@
 #include "ui/forms/FormReader.h"
 #include "TestSupport.h"
+#include "ui/core/Strings.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/PropertySetters.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/menus/PopupMenu.h"
-#include "ui/forms/PropertySetters.h"
-#include "ui/core/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +75,12 @@ public:
   std::wstring_view ClassName() const override { return L"TTestForm"; }
   std::vector<std::wstring> Calls;
   TNotifyEvent FindMethod(std::wstring_view name) override {
-    if (name == L"Ping") return [this](TObject* sender) {
+    if (name == L"Ping")
+      return [this](TObject* sender) {
         Calls.push_back(L"Ping from " + static_cast<TComponent*>(sender)->Name());
       };
-    if (name == L"Created") return [this](TObject*) {
+    if (name == L"Created")
+      return [this](TObject*) {
         TTestWidget::Order.push_back(L"created");
         Calls.push_back(L"Created");
       };
@@ -183,10 +184,11 @@ TEST_F(ReaderTest, BuildsTheFormInTheWrittenOrder) {
   first->OnPing(first);
   EXPECT_EQ(form->Calls, (std::vector<std::wstring>{L"Created", L"Ping from First"}));
   // Names first, references resolved, then every Loaded, then OnCreate.
-  EXPECT_EQ(TTestWidget::Order,
-            (std::vector<std::wstring>{L"name First", L"name Second", L"loaded First partner=Second",
-                                       L"loaded Second partner=First", L"created"}));
-  for (int i = 0; i < form->ComponentCount(); ++i) EXPECT_FALSE(form->Components(i)->Has(csLoading));
+  EXPECT_EQ(TTestWidget::Order, (std::vector<std::wstring>{
+                                    L"name First", L"name Second", L"loaded First partner=Second",
+                                    L"loaded Second partner=First", L"created"}));
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    EXPECT_FALSE(form->Components(i)->Has(csLoading));
 }
 
 TEST_F(ReaderTest, RefusesMalformedDescriptionsNamingTheLine) {

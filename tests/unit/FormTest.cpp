@@ -1,6 +1,6 @@
+#include "ui/forms/Form.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
-#include "ui/forms/Form.h"
 #include "ui/forms/FormReader.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/graphics/IconFileReader.h"
-#include "ScratchDesktop.h"
 #include "MemoryPicture.h"
+#include "ScratchDesktop.h"
 #include "ui/graphics/IconRenderer.h"
 #include "ui/graphics/ImageList.h"
 

@@ -30,8 +30,7 @@ std::vector<NOTIFYICONDATAW>& TrayCalls() {
   return calls;
 }
 BOOL WINAPI RecordTrayCall(DWORD message, NOTIFYICONDATAW* data) {
-  if (message == NIM_MODIFY && (data->uFlags & NIF_INFO))
-    TrayCalls().push_back(*data);
+  if (message == NIM_MODIFY && (data->uFlags & NIF_INFO)) TrayCalls().push_back(*data);
   return TRUE;
 }
 
@@ -75,12 +74,12 @@ struct ClickCase {
 TEST_F(LaunchTest, ClicksLaunchOnTheStoredTriggerWithTheStoredWindowState) {
   const std::optional<int> none;
   const ClickCase cases[] = {
-      {L"1", L"0", 5, none},  {L"1", L"1", 3, none},  {L"1", L"2", 2, none},
-      {L"2", L"0", none, 5},  {L"2", L"1", none, 3},  {L"2", L"2", none, 2},
-      {L"1", L"3", none, none}, {L"2", L"3", none, none}, {L"1", L"", none, none},
+      {L"1", L"0", 5, none},     {L"1", L"1", 3, none},     {L"1", L"2", 2, none},
+      {L"2", L"0", none, 5},     {L"2", L"1", none, 3},     {L"2", L"2", none, 2},
+      {L"1", L"3", none, none},  {L"2", L"3", none, none},  {L"1", L"", none, none},
       {L"1", L"1 ", none, none}, {L"1", L" 1", none, none}, {L"1", L"01", none, none},
       {L"1 ", L"0", none, none}, {L" 1", L"0", none, none}, {L"01", L"0", none, none},
-      {L"3", L"0", none, none}, {L"", L"0", none, none},  {L"", L"", none, none},
+      {L"3", L"0", none, none},  {L"", L"0", none, none},   {L"", L"", none, none},
   };
   LauncherSettings.AppName = L"C:\\Apps\\tool.exe";
   for (const ClickCase& c : cases) {
@@ -163,8 +162,7 @@ TEST_F(LaunchTest, HandlersAreBoundByName) {
 
 TEST_F(LaunchTest, ExitAsksTheMessageLoopToEnd) {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
   form_->FindMethod(L"Exit")(form_.get());
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 0u);

@@ -119,7 +119,8 @@ TEST_F(LauncherSettingsTest, FormCreateLoadsAndAnErrorIsReportedWhileCreationGoe
   test::ReportedErrors().clear();
   TComponentPtr<TForm1> form(new TForm1(Application));
   form->ReadForm();
-  EXPECT_EQ(test::ReportedErrors(), std::vector<std::wstring>{L"Invalid data type for 'AppLaunch'"});
+  EXPECT_EQ(test::ReportedErrors(),
+            std::vector<std::wstring>{L"Invalid data type for 'AppLaunch'"});
   EXPECT_EQ(FieldsOf(LauncherSettings), (Fields{L"notepad.exe", L"1", L""}));
   EXPECT_EQ(form->Caption(), L"Trelvix");
   test::ReportedErrors().clear();
@@ -177,7 +178,8 @@ TEST_F(LauncherSettingsTest, FailedWriteKeepsWhatWasStoredBeforeIt) {
     TLauncherSettings settings;
     settings.Load();
     std::vector<std::wstring> attempted;
-    settings.WriteValue = [&](TRegistry& registry, const std::wstring& name, const std::wstring& value) {
+    settings.WriteValue = [&](TRegistry& registry, const std::wstring& name,
+                              const std::wstring& value) {
       attempted.push_back(name);
       if (name != c.Refused) return registry.WriteString(name, value);
       TRegistry readOnly;

@@ -54,7 +54,8 @@ TEST_F(Menu, ItemPropertiesShowInThePlatformMenu) {
       {L"disabled", [](TMenuItem& i) { i.SetEnabled(false); }, MFT_STRING, MFS_GRAYED, L"Item"},
       {L"break", [](TMenuItem& i) { i.SetBreak(mbBreak); }, MFT_MENUBREAK, 0, L"Item"},
       {L"bar break", [](TMenuItem& i) { i.SetBreak(mbBarBreak); }, MFT_MENUBARBREAK, 0, L"Item"},
-      {L"shortcut", [](TMenuItem& i) { i.SetShortCut(0x4000 | 'O'); }, MFT_STRING, 0, L"Item\tCtrl+O"},
+      {L"shortcut", [](TMenuItem& i) { i.SetShortCut(0x4000 | 'O'); }, MFT_STRING, 0,
+       L"Item\tCtrl+O"},
   };
   auto* menu = new TPopupMenu(owner_.get());
   for (const Case& c : kCases) {
@@ -212,12 +213,16 @@ TEST_F(Menu, AMenuSelectionSetsTheApplicationsHint) {
     return Application->Hint();
   };
 
-  EXPECT_EQ(select(MAKEWPARAM(open->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)), L"Opens it");
-  EXPECT_EQ(select(MAKEWPARAM(inner->Command(), MF_HILITE), reinterpret_cast<LPARAM>(more->Handle())),
-            L"Deep inside");
+  EXPECT_EQ(select(MAKEWPARAM(open->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)),
+            L"Opens it");
+  EXPECT_EQ(
+      select(MAKEWPARAM(inner->Command(), MF_HILITE), reinterpret_cast<LPARAM>(more->Handle())),
+      L"Deep inside");
   // A sub-menu entry is named by its position in the menu.
-  EXPECT_EQ(select(MAKEWPARAM(1, MF_HILITE | MF_POPUP), reinterpret_cast<LPARAM>(handle)), L"More things");
-  EXPECT_EQ(select(MAKEWPARAM(silent->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)), L"");
+  EXPECT_EQ(select(MAKEWPARAM(1, MF_HILITE | MF_POPUP), reinterpret_cast<LPARAM>(handle)),
+            L"More things");
+  EXPECT_EQ(select(MAKEWPARAM(silent->Command(), MF_HILITE), reinterpret_cast<LPARAM>(handle)),
+            L"");
   // The form a probe uses: the command with no flags, and the command again.
   EXPECT_EQ(select(MAKEWPARAM(open->Command(), 0), open->Command()), L"Opens it");
   TMenuItem* stranger = new TMenuItem(owner_.get());
@@ -287,7 +292,8 @@ TEST_F(Menu, ABulkUpdateRebuildsAHandedOutMenuOnceAtItsEnd) {
   const HMENU handle = menu->Handle();
   menu->Items()->BeginUpdate();
   menu->Items()->Items(0)->Free();
-  for (const wchar_t* caption : {L"One", L"Two", L"Three"}) menu->Items()->Add(NewItem(owner_.get(), caption));
+  for (const wchar_t* caption : {L"One", L"Two", L"Three"})
+    menu->Items()->Add(NewItem(owner_.get(), caption));
   EXPECT_EQ(GetMenuItemCount(handle), 1); // not yet
   menu->Items()->EndUpdate();
   ASSERT_EQ(GetMenuItemCount(handle), 3);

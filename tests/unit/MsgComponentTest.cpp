@@ -47,7 +47,8 @@ public:
   std::function<void(TMessage&)> OnProbe;
 
   void WMProbe(TMessage& message) {
-    Log().push_back(Tag + L" " + std::to_wstring(message.WParam) + L" saw " + std::to_wstring(message.Result));
+    Log().push_back(Tag + L" " + std::to_wstring(message.WParam) + L" saw " +
+                    std::to_wstring(message.Result));
     if (OnProbe) OnProbe(message);
   }
   static const TMessageMap& ClassMessages() {
@@ -64,7 +65,8 @@ WNDPROC ProcOf(HWND wnd) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wn
 // entries for a handle value that is now recycled).
 std::vector<int> EntriesOf(HWND wnd, int from = 0) {
   std::vector<int> indexes;
-  for (int i = MsgCmpList().NextIndexOf(from - 1, wnd); i != -1; i = MsgCmpList().NextIndexOf(i, wnd))
+  for (int i = MsgCmpList().NextIndexOf(from - 1, wnd); i != -1;
+       i = MsgCmpList().NextIndexOf(i, wnd))
     indexes.push_back(i);
   return indexes;
 }
@@ -146,7 +148,8 @@ TEST_F(MsgComponent, AListenerWhoseDestructionHasBegunHearsNothing) {
         : TComponent(owner), Wnd(wnd), Listener(listener), Out(seen) {}
     ~TSender() override {
       const std::vector<int> entries = EntriesOf(Wnd);
-      Out.ListenerStillRegistered = !entries.empty() && MsgCmpList().Items(entries.back()).Component == Listener;
+      Out.ListenerStillRegistered =
+          !entries.empty() && MsgCmpList().Items(entries.back()).Component == Listener;
       Out.ListenerDestroying = Listener->Has(csDestroying);
       Out.Result = Probe(Wnd);
     }
@@ -338,8 +341,8 @@ TEST_F(MsgComponent, AWindowSubclassedByAnotherPartyIsHookedAnewWithoutLooping) 
     }
   };
   EXPECT_EQ(Probe(wnd_), kFormResult);
-  EXPECT_EQ(Log(), (Lines{L"a 0 saw 0", L"b 0 saw 0", L"c 0 saw 0", L"a 1 saw 0", L"b 1 saw 0", L"c 1 saw 0",
-                          L"foreign 1", L"form 1", L"foreign 0", L"form 0"}));
+  EXPECT_EQ(Log(), (Lines{L"a 0 saw 0", L"b 0 saw 0", L"c 0 saw 0", L"a 1 saw 0", L"b 1 saw 0",
+                          L"c 1 saw 0", L"foreign 1", L"form 1", L"foreign 0", L"form 0"}));
 }
 
 TEST_F(MsgComponent, AHandleWhoseProcedureIsNoLongerOursChainsThroughItsNewestEntry) {

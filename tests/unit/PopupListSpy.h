@@ -33,11 +33,11 @@ public:
   }
 
   std::vector<MSG> Messages;
-  int MenusShown = 0;         // menus that became idle on screen
+  int MenusShown = 0;             // menus that became idle on screen
   bool MenuWindowVisible = false; // a visible "#32768" window existed then
-  int ItemsShown = -1;        // items of the menu in the first WM_INITMENUPOPUP
-  POINT MenuOrigin{-1, -1};   // top left corner of the menu window then
-  SIZE MenuSize{0, 0};        // and its size
+  int ItemsShown = -1;            // items of the menu in the first WM_INITMENUPOPUP
+  POINT MenuOrigin{-1, -1};       // top left corner of the menu window then
+  SIZE MenuSize{0, 0};            // and its size
 
 private:
   static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {

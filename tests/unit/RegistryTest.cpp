@@ -1,7 +1,7 @@
+#include "ui/system/Registry.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "ui/core/Exception.h"
-#include "ui/system/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct ReadCase {
   const char* What;
   DWORD Type;
   std::vector<BYTE> Data;
-  std::wstring Expected;       // when no error
+  std::wstring Expected; // when no error
   bool InvalidType = false;
 };
 

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   application.Initialize();
   application.SetTitle(L"Trelvix tests");
   // Errors reported through the application are collected, not shown.
-  application.OnException = [](const std::wstring& message) { trelvix::test::ReportedErrors().push_back(message); };
+  application.OnException = [](const std::wstring& message) {
+    trelvix::test::ReportedErrors().push_back(message);
+  };
   return RUN_ALL_TESTS();
 }

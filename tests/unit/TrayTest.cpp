@@ -42,8 +42,7 @@ BOOL WINAPI RecordShellCall(DWORD message, NOTIFYICONDATAW* data) {
 
 size_t CountOf(DWORD message) {
   size_t count = 0;
-  for (const ShellCall& call : ShellCalls())
-    count += call.Message == message;
+  for (const ShellCall& call : ShellCalls()) count += call.Message == message;
   return count;
 }
 
@@ -58,7 +57,9 @@ void GivePicture(TIcon& icon) { icon.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_A
 
 HICON MainIcon() { return LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
 
-LRESULT Notify(HWND wnd, UINT mouseMessage) { return SendMessageW(wnd, WM_TRAYNOTIFY, TkxTray::kIconId, mouseMessage); }
+LRESULT Notify(HWND wnd, UINT mouseMessage) {
+  return SendMessageW(wnd, WM_TRAYNOTIFY, TkxTray::kIconId, mouseMessage);
+}
 
 class Tray : public testing::Test {
 protected:
@@ -76,8 +77,8 @@ protected:
   }
 
   // A tray on the form as the form reader makes it: named, set up, loaded.
-  TkxTray* LoadedTray(const std::function<void(TkxTray&)>& setup = {}, const std::wstring& name = L"kxTray1",
-                      TComponent* owner = nullptr) {
+  TkxTray* LoadedTray(const std::function<void(TkxTray&)>& setup = {},
+                      const std::wstring& name = L"kxTray1", TComponent* owner = nullptr) {
     auto* tray = new TkxTray(owner ? owner : form_.get());
     tray->SetLoading();
     tray->SetName(name);
@@ -86,9 +87,15 @@ protected:
     return tray;
   }
   void Logging(TkxTray& tray) {
-    tray.SimpelFunction = [&tray](TObject* sender) { Log().push_back(sender == &tray ? L"simpel" : L"?"); };
-    tray.DefaultFunction = [&tray](TObject* sender) { Log().push_back(sender == &tray ? L"default" : L"?"); };
-    tray.ShowMenu = [&tray](TObject* sender) { Log().push_back(sender == &tray ? L"showmenu" : L"?"); };
+    tray.SimpelFunction = [&tray](TObject* sender) {
+      Log().push_back(sender == &tray ? L"simpel" : L"?");
+    };
+    tray.DefaultFunction = [&tray](TObject* sender) {
+      Log().push_back(sender == &tray ? L"default" : L"?");
+    };
+    tray.ShowMenu = [&tray](TObject* sender) {
+      Log().push_back(sender == &tray ? L"showmenu" : L"?");
+    };
   }
 
   TComponentPtr<TForm> form_;
@@ -344,8 +351,8 @@ TEST_F(Tray, ClearingThePictureWithNoNamesLeavesTheShellWithoutAnIcon) {
 TEST_F(Tray, MouseNotificationsFireTheEventsInOrder) {
   TkxTray* tray = LoadedTray([this](TkxTray& t) { Logging(t); });
   const HWND wnd = form_->Handle();
-  for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_MOUSEMOVE,
-                     WM_RBUTTONUP, WM_MBUTTONDOWN, WM_RBUTTONDBLCLK})
+  for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                     WM_MOUSEMOVE, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_RBUTTONDBLCLK})
     Notify(wnd, mouse);
   EXPECT_EQ(Log(), (Lines{L"simpel", L"simpel", L"default"}));
 
@@ -544,8 +551,10 @@ TEST_F(Tray, WithoutAFormThereIsNoWindowAndNoIcon) {
 }
 
 TEST_F(Tray, TwoTraysOnOneFormAddressTheSameIconAndBothHearIt) {
-  TkxTray* one = LoadedTray([](TkxTray& t) { t.SimpelFunction = [](TObject*) { Log().push_back(L"one"); }; }, L"one");
-  TkxTray* two = LoadedTray([](TkxTray& t) { t.SimpelFunction = [](TObject*) { Log().push_back(L"two"); }; }, L"two");
+  TkxTray* one = LoadedTray(
+      [](TkxTray& t) { t.SimpelFunction = [](TObject*) { Log().push_back(L"one"); }; }, L"one");
+  TkxTray* two = LoadedTray(
+      [](TkxTray& t) { t.SimpelFunction = [](TObject*) { Log().push_back(L"two"); }; }, L"two");
   ASSERT_EQ(ShellCalls().size(), 2u);
   EXPECT_EQ(ShellCalls()[0].Data.hWnd, ShellCalls()[1].Data.hWnd);
   EXPECT_EQ(ShellCalls()[0].Data.uID, ShellCalls()[1].Data.uID);
@@ -629,6 +638,7 @@ TEST(TrayShell, TheShellTakesTheIconAndGivesItBack) {
   EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon is not in the notification area";
   tray->Free(); // deletes it
   record.uFlags = 0;
-  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon is still in the notification area";
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record))
+      << "the icon is still in the notification area";
   EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &record));
 }

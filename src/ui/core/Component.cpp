@@ -59,7 +59,8 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) std::erase(freeNotifies_, component);
   // The owner passes every notification on to what it owns. Iterate by index:
   // a notified component may free others.
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->Notification(component, operation);
+  for (size_t i = 0; i < components_.size(); ++i)
+    components_[i]->Notification(component, operation);
 }
 
 void TComponent::FreeNotification(TComponent* component) {

@@ -22,9 +22,7 @@ struct TMessageMap {
 };
 
 template <class T> struct MemberClass;
-template <class C, class R, class A> struct MemberClass<R (C::*)(A)> {
-  using Type = C;
-};
+template <class C, class R, class A> struct MemberClass<R (C::*)(A)> { using Type = C; };
 
 // Builds a table entry for Class::Method, e.g. Handler<&TkxTray::WMTrayNotify>(0x278C).
 template <auto Method> constexpr TMessageHandler Handler(UINT msg) {

@@ -123,11 +123,17 @@ WNDPROC MakeObjectInstance(TWndMethod method) {
   auto data = std::make_unique<InstanceData>(InstanceData{std::move(method)});
   Thunk* thunk = Pool().Allocate();
 #if defined(_M_X64) || defined(__x86_64__)
-  const Thunk code{{0x48, 0xB9}, reinterpret_cast<uint64_t>(data.get()), {0x48, 0xB8},
-                   reinterpret_cast<uint64_t>(&InstanceWndProc), {0xFF, 0xE0}};
+  const Thunk code{{0x48, 0xB9},
+                   reinterpret_cast<uint64_t>(data.get()),
+                   {0x48, 0xB8},
+                   reinterpret_cast<uint64_t>(&InstanceWndProc),
+                   {0xFF, 0xE0}};
 #else
-  const Thunk code{{0xC7, 0x44, 0x24, 0x04}, reinterpret_cast<uint32_t>(data.get()), 0xB8,
-                   reinterpret_cast<uint32_t>(&InstanceWndProc), {0xFF, 0xE0}};
+  const Thunk code{{0xC7, 0x44, 0x24, 0x04},
+                   reinterpret_cast<uint32_t>(data.get()),
+                   0xB8,
+                   reinterpret_cast<uint32_t>(&InstanceWndProc),
+                   {0xFF, 0xE0}};
 #endif
   try {
     ThunkPool::Write(thunk, [&] { std::memcpy(thunk, &code, sizeof(Thunk)); });

@@ -55,8 +55,8 @@ void TApplication::Initialize() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kApplicationClass;
   RegisterClassExW(&wc); // fails harmlessly when already registered
-  handle_ = CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 0,
-                            0, nullptr, nullptr, wc.hInstance, nullptr);
+  handle_ = CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 0, 0,
+                            nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 void TApplication::SetTitle(const std::wstring& title) {
@@ -124,8 +124,7 @@ void TApplication::Run() {
   terminated_ = false;
   if (ShowMainForm && mainForm_) mainForm_->Show();
   MSG msg;
-  while (!terminated_ && HandleMessage(msg)) {
-  }
+  while (!terminated_ && HandleMessage(msg)) {}
 }
 
 void TApplication::ProcessMessages() {
@@ -177,13 +176,11 @@ void HandleCurrentException() noexcept {
   } catch (const std::exception& error) {
     try {
       if (Application) Application->HandleException(error);
-    } catch (...) {
-    }
+    } catch (...) {}
   } catch (...) {
     try {
       if (Application) Application->HandleException(Exception(L"Unknown error"));
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 }
 

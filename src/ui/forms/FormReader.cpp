@@ -21,11 +21,14 @@ std::wstring FromUtf8(std::string_view text) {
                                    static_cast<int>(text.size()), nullptr, 0);
   if (length <= 0) return {};
   std::wstring result(length, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                      length);
   return result;
 }
 
-bool IsIdentStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
+bool IsIdentStart(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_';
+}
 bool IsIdentChar(wchar_t c) { return IsIdentStart(c) || (c >= L'0' && c <= L'9'); }
 
 } // namespace
@@ -88,7 +91,8 @@ private:
     auto found = Factories().find(className);
     if (found == Factories().end()) reader_.Fail(line, L"unknown class '" + className + L"'");
     TForm& root = reader_.Root();
-    if (root.FindComponent(name)) reader_.Fail(line, L"a component named '" + name + L"' exists already");
+    if (root.FindComponent(name))
+      reader_.Fail(line, L"a component named '" + name + L"' exists already");
     TComponent* component = found->second(&root);
     created_.push_back(component);
     component->SetLoading();
@@ -111,15 +115,18 @@ private:
     Body(*component);
   }
 
-  void SetProperty(TPersistent& object, const std::wstring& path, const TPropertyValue& value, int line) {
+  void SetProperty(TPersistent& object, const std::wstring& path, const TPropertyValue& value,
+                   int line) {
     TPersistent* target = &object;
     size_t start = 0;
     for (;;) {
       size_t dot = path.find(L'.', start);
-      std::wstring name = path.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start);
+      std::wstring name =
+          path.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start);
       const TPropertyInfo* info = target->FindProperty(name);
       if (!info)
-        reader_.Fail(line, L"unknown property '" + path + L"' of " + std::wstring(object.ClassName()));
+        reader_.Fail(line,
+                     L"unknown property '" + path + L"' of " + std::wstring(object.ClassName()));
       if (dot == std::wstring::npos) {
         if (!info->Set) reader_.Fail(line, L"property '" + path + L"' takes sub-properties");
         info->Set(*target, value, reader_);
@@ -177,7 +184,8 @@ private:
       if (pos_ < text_.size() && text_[pos_] == L'\'') {
         ++pos_;
         for (;;) {
-          if (pos_ >= text_.size() || text_[pos_] == L'\n') reader_.Fail(line_, L"unterminated string");
+          if (pos_ >= text_.size() || text_[pos_] == L'\n')
+            reader_.Fail(line_, L"unterminated string");
           if (text_[pos_] == L'\'') {
             if (pos_ + 1 < text_.size() && text_[pos_ + 1] == L'\'') {
               result += L'\'';
@@ -232,7 +240,7 @@ private:
       int digit = (c >= L'0' && c <= L'9')                 ? c - L'0'
                   : (base == 16 && c >= L'a' && c <= L'f') ? c - L'a' + 10
                   : (base == 16 && c >= L'A' && c <= L'F') ? c - L'A' + 10
-                                                            : -1;
+                                                           : -1;
       if (digit < 0) break;
       value = value * base + digit;
       if (value > 0xFFFFFFFFLL) reader_.Fail(line_, L"number out of range");

@@ -54,7 +54,8 @@ public:
   // The root form's component of that name (or the form itself), resolved now
   // if it exists, else when the description has been read. A name that never
   // appears is an error.
-  void ResolveReference(const std::wstring& name, int line, std::function<void(TComponent*)> assign);
+  void ResolveReference(const std::wstring& name, int line,
+                        std::function<void(TComponent*)> assign);
 
 private:
   struct Fixup {

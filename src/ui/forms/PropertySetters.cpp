@@ -22,7 +22,8 @@ const wchar_t* KindName(TPropertyValue::Kind kind) {
 
 void Expect(const TPropertyValue& value, TPropertyValue::Kind kind, TFormReader& reader) {
   if (value.Type != kind)
-    reader.Fail(value.Line, std::wstring(KindName(kind)) + L" expected, not " + KindName(value.Type));
+    reader.Fail(value.Line,
+                std::wstring(KindName(kind)) + L" expected, not " + KindName(value.Type));
 }
 
 bool ParseBool(const TPropertyValue& value, TFormReader& reader) {
@@ -39,7 +40,8 @@ int ParseEnum(const TPropertyValue& value, std::span<const TEnumName> names, TFo
   reader.Fail(value.Line, L"'" + value.Text + L"' is not a value of this property");
 }
 
-unsigned ParseSet(const TPropertyValue& value, std::span<const TEnumName> names, TFormReader& reader) {
+unsigned ParseSet(const TPropertyValue& value, std::span<const TEnumName> names,
+                  TFormReader& reader) {
   Expect(value, TPropertyValue::Kind::Set, reader);
   unsigned result = 0;
   for (const std::wstring& item : value.Items) {
@@ -64,8 +66,7 @@ TColor ParseColor(const TPropertyValue& value, TFormReader& reader) {
 TNotifyEvent ParseEvent(const TPropertyValue& value, TFormReader& reader) {
   Expect(value, TPropertyValue::Kind::Identifier, reader);
   TNotifyEvent handler = reader.Root().FindMethod(value.Text);
-  if (!handler)
-    reader.Fail(value.Line, L"the form has no method '" + value.Text + L"'");
+  if (!handler) reader.Fail(value.Line, L"the form has no method '" + value.Text + L"'");
   return handler;
 }
 

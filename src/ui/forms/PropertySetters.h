@@ -3,11 +3,11 @@
 //   PropInt<&TMenuItem::SetTag>(L"Tag")
 //   PropEvent<&TMenuItem::OnClick>(L"OnClick")
 // Setters may be member functions taking the value, or data members.
-#include "ui/graphics/Color.h"
 #include "ui/core/Events.h"
-#include "ui/forms/FormReader.h"
-#include "ui/graphics/Icon.h"
 #include "ui/core/Persistent.h"
+#include "ui/forms/FormReader.h"
+#include "ui/graphics/Color.h"
+#include "ui/graphics/Icon.h"
 
 #include <span>
 #include <string>
@@ -50,7 +50,8 @@ void Expect(const TPropertyValue& value, TPropertyValue::Kind kind, TFormReader&
 bool ParseBool(const TPropertyValue& value, TFormReader& reader);
 int ParseEnum(const TPropertyValue& value, std::span<const TEnumName> names, TFormReader& reader);
 TColor ParseColor(const TPropertyValue& value, TFormReader& reader);
-unsigned ParseSet(const TPropertyValue& value, std::span<const TEnumName> names, TFormReader& reader);
+unsigned ParseSet(const TPropertyValue& value, std::span<const TEnumName> names,
+                  TFormReader& reader);
 TNotifyEvent ParseEvent(const TPropertyValue& value, TFormReader& reader);
 // Loads the program's icon resource named by value into picture.
 void ParseIconResource(const TPropertyValue& value, TFormReader& reader, TIcon& picture);
@@ -135,13 +136,14 @@ template <class Target, auto Member> constexpr TPropertyInfo PropComponent(const
             }
             TPersistent* target = &self;
             const int line = value.Line;
-            reader.ResolveReference(value.Text, line, [target, line, &reader, text = value.Text](TComponent* found) {
-              auto* typed = dynamic_cast<Target*>(found);
-              if (!typed)
-                reader.Fail(line, L"'" + text + L"' (" + std::wstring(found->ClassName()) +
-                                      L") does not fit this property");
-              detail::Assign<Member>(*target, typed);
-            });
+            reader.ResolveReference(
+                value.Text, line, [target, line, &reader, text = value.Text](TComponent* found) {
+                  auto* typed = dynamic_cast<Target*>(found);
+                  if (!typed)
+                    reader.Fail(line, L"'" + text + L"' (" + std::wstring(found->ClassName()) +
+                                          L") does not fit this property");
+                  detail::Assign<Member>(*target, typed);
+                });
           }};
 }
 

@@ -13,12 +13,18 @@ std::optional<TColor> ColorFromName(std::wstring_view name) {
     TColor Color;
   };
   static constexpr Named kNames[] = {
-      {L"clBlack", clBlack},         {L"clBlue", clBlue},
-      {L"clWhite", clWhite},         {L"clBtnFace", clBtnFace},
-      {L"clBtnHighlight", clBtnHighlight}, {L"clBtnShadow", clBtnShadow},
-      {L"clHighlight", clHighlight}, {L"clHighlightText", clHighlightText},
-      {L"clActiveCaption", clActiveCaption}, {L"clCaptionText", clCaptionText},
-      {L"clWindowText", clWindowText}, {L"clWindow", clWindow},
+      {L"clBlack", clBlack},
+      {L"clBlue", clBlue},
+      {L"clWhite", clWhite},
+      {L"clBtnFace", clBtnFace},
+      {L"clBtnHighlight", clBtnHighlight},
+      {L"clBtnShadow", clBtnShadow},
+      {L"clHighlight", clHighlight},
+      {L"clHighlightText", clHighlightText},
+      {L"clActiveCaption", clActiveCaption},
+      {L"clCaptionText", clCaptionText},
+      {L"clWindowText", clWindowText},
+      {L"clWindow", clWindow},
   };
   for (const Named& named : kNames)
     if (named.Name == name) return named.Color;

@@ -1,7 +1,7 @@
 #pragma once
-#include "ui/graphics/Color.h"
 #include "ui/core/Handles.h"
 #include "ui/core/Persistent.h"
+#include "ui/graphics/Color.h"
 
 #include <functional>
 #include <string>

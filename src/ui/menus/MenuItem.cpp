@@ -1,8 +1,8 @@
 #include "ui/menus/MenuItem.h"
 
 #include "ui/core/Exception.h"
-#include "ui/menus/Menu.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/menus/Menu.h"
 
 #include <algorithm>
 #include <bitset>
@@ -239,7 +239,8 @@ void TMenuItem::ItemChanged() {
 }
 
 namespace {
-const TEnumName kBreakNames[] = {{L"mbNone", mbNone}, {L"mbBreak", mbBreak}, {L"mbBarBreak", mbBarBreak}};
+const TEnumName kBreakNames[] = {
+    {L"mbNone", mbNone}, {L"mbBreak", mbBreak}, {L"mbBarBreak", mbBarBreak}};
 const TPropertyInfo kMenuItemProperties[] = {
     PropString<&TMenuItem::SetCaption>(L"Caption"),
     PropString<&TMenuItem::SetHint>(L"Hint"),

@@ -28,10 +28,9 @@ bool TRegistry::OpenKey(const std::wstring& path, bool canCreate) {
   const wchar_t* subKey = path.c_str();
   if (*subKey == L'\\') ++subKey;
   HKEY key = nullptr;
-  LSTATUS status =
-      canCreate ? RegCreateKeyExW(root_, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, access_,
-                                  nullptr, &key, nullptr)
-                : RegOpenKeyExW(root_, subKey, 0, access_, &key);
+  LSTATUS status = canCreate ? RegCreateKeyExW(root_, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                               access_, nullptr, &key, nullptr)
+                             : RegOpenKeyExW(root_, subKey, 0, access_, &key);
   if (status != ERROR_SUCCESS) return false;
   current_.reset(key);
   return true;
@@ -69,10 +68,9 @@ std::wstring TRegistry::ReadString(const std::wstring& name) const {
 
 void TRegistry::WriteString(const std::wstring& name, const std::wstring& value) {
   const size_t bytes = (value.size() + 1) * sizeof(wchar_t);
-  if (bytes > MAXDWORD ||
-      RegSetValueExW(current_.get(), name.c_str(), 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(bytes)) != ERROR_SUCCESS)
+  if (bytes > MAXDWORD || RegSetValueExW(current_.get(), name.c_str(), 0, REG_SZ,
+                                         reinterpret_cast<const BYTE*>(value.c_str()),
+                                         static_cast<DWORD>(bytes)) != ERROR_SUCCESS)
     throw Exception(FormatMessageText(kSetDataFailed, name));
 }
 
