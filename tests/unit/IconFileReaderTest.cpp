@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trelvix {
@@ -64,7 +66,8 @@ Bytes IconImage(int size, int bits, const PixelAt& pixel, const std::vector<RGBQ
 }
 
 struct Image {
-  int Size, Bits;
+  int Size;
+  int Bits; // as the directory says it; many files leave it at 0
   Bytes Data;
 };
 
@@ -132,6 +135,10 @@ int DifferenceFromThePlatform(const IconPicture& picture, const std::wstring& fi
   made.Draw(expected.DC(), 0, 0, 0);
   read.Draw(actual.DC(), 0, 0, 0);
   return actual.LargestDifference(expected);
+}
+
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 class IconFileReaderTest : public ::testing::Test {
@@ -211,6 +218,13 @@ TEST_F(IconFileReaderTest, ProgramsGiveTheirFirstIconAsThePlatformDrawsIt) {
     EXPECT_LE(DifferenceFromThePlatform(*picture, notepad, 0, background), 3);
   EXPECT_FALSE(ReadIconPicture(notepad, 5000, 16, 16));
   EXPECT_FALSE(ReadIconPicture(notepad, -30000, 16, 16));
+  // This program's one icon is named (named ones count first) and holds a
+  // single 32 x 32 image, as our toolchain writes it.
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  EXPECT_TRUE(ReadIconPicture(self, 0, 32, 32));
+  EXPECT_FALSE(ReadIconPicture(self, 0, 16, 16));
+  EXPECT_FALSE(ReadIconPicture(self, 1, 32, 32));
 }
 
 TEST_F(IconFileReaderTest, DamagedAndForeignFilesGiveNothing) {
@@ -259,6 +273,86 @@ TEST_F(IconFileReaderTest, DamagedAndForeignFilesGiveNothing) {
       EXPECT_EQ(picture->Pixels().size(), 256u);
     }
   }
+}
+
+TEST_F(IconFileReaderTest, ImagesRankByTheirOwnDepthWhereTheDirectoryGivesNone) {
+  std::vector<RGBQUAD> palette(16, RGBQUAD{0x10, 0x20, 0x30, 0});
+  const Image fewColours{16, 0,
+                         IconImage(
+                             16, 4, [](int, int) { return 0xFF000000u; }, palette)};
+  const Image trueColour{16, 0, IconImage(16, 32, [](int, int) { return 0xFF4080C0u; })};
+  const std::wstring path = folder_.Directory() + L"depth.ico";
+  for (const auto& images :
+       {std::vector<Image>{fewColours, trueColour}, std::vector<Image>{trueColour, fewColours}}) {
+    ASSERT_TRUE(Save(path, IconFile(images)));
+    std::optional<IconPicture> picture = ReadIconPicture(path, 0, 16, 16);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Pixels()[0], 0xFF4080C0u);
+  }
+}
+
+TEST_F(IconFileReaderTest, TrueColourImagesSkipTheColourTableTheirHeaderCounts) {
+  const std::vector<RGBQUAD> table = {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}};
+  const PixelAt pattern = [](int x, int y) {
+    return 0xFF000000u | static_cast<std::uint32_t>(x * 15) << 16 | y * 15 << 8 | 0x55;
+  };
+  for (int bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    const std::wstring path = folder_.Directory() + L"table.ico";
+    ASSERT_TRUE(Save(path, IconFile({{16, bits, IconImage(16, bits, pattern, table)}})));
+    std::optional<IconPicture> picture = ReadIconPicture(path, 0, 16, 16);
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(picture->Pixels()[y * 16 + x], pattern(x, y)) << x << "," << y;
+  }
+}
+
+// A shortcut's icon location can name a pipe, whose server could then act as
+// the user, or a device. Neither is read.
+TEST_F(IconFileReaderTest, PipesAndDevicesAreNotRead) {
+  const Bytes icon = IconFile({{16, 32, IconImage(16, 32, [](int, int) { return 0xFF00FF00u; })}});
+  const std::wstring name = L"\\\\.\\pipe\\trelvix-icon-" + std::to_wstring(GetCurrentProcessId());
+  UniqueHandle<HANDLE, &CloseHandle> pipe(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
+                                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64 << 10,
+                                                           64 << 10, 0, nullptr));
+  ASSERT_NE(pipe.get(), INVALID_HANDLE_VALUE);
+  UniqueHandle<HANDLE, &CloseHandle> done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  // What the server could do as its client: its token's level when it
+  // impersonates, or 0 when it cannot impersonate at all.
+  SECURITY_IMPERSONATION_LEVEL level{};
+  std::atomic<bool> impersonated = false, connected = false;
+  std::thread server([&] {
+    connected = ConnectNamedPipe(pipe.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+    if (!connected) return;
+    if (ImpersonateNamedPipeClient(pipe.get())) {
+      HANDLE token = nullptr;
+      if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+        DWORD size = 0;
+        impersonated = GetTokenInformation(token, TokenImpersonationLevel, &level, sizeof(level),
+                                           &size) != FALSE;
+        CloseHandle(token);
+      }
+      RevertToSelf();
+    }
+    DWORD written = 0;
+    WriteFile(pipe.get(), icon.data(), static_cast<DWORD>(icon.size()), &written, nullptr);
+    WaitForSingleObject(done.get(), 10000);
+  });
+  EXPECT_FALSE(ReadIconPicture(name, 0, 16, 16));
+  SetEvent(done.get());
+  if (!connected) { // the reader never opened it: let the server go
+    HANDLE client = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (client != INVALID_HANDLE_VALUE) CloseHandle(client);
+  }
+  server.join();
+  // Wine 8 opens a pipe at full impersonation level whatever the flags ask:
+  // there the refusal to read is all that can be seen.
+  if (impersonated && !UnderWine()) {
+    EXPECT_LE(level, SecurityIdentification);
+  }
+  for (const wchar_t* device : {L"\\\\.\\NUL", L"NUL", L"CON", L"\\\\.\\CON", L"CONIN$"})
+    EXPECT_FALSE(ReadIconPicture(device, 0, 16, 16)) << device;
 }
 
 } // namespace

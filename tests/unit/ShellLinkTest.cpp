@@ -10,6 +10,49 @@ namespace {
 using testing::SaveShortcut;
 using testing::ScratchDesktop;
 
+// A shortcut object that offers no file interface, counting its references.
+class LinkWithoutFile final : public IShellLinkW {
+public:
+  LONG References = 0;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IShellLinkW) return E_NOINTERFACE;
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
+  ULONG STDMETHODCALLTYPE Release() override { return --References; }
+  HRESULT STDMETHODCALLTYPE GetPath(LPWSTR, int, WIN32_FIND_DATAW*, DWORD) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDList(PIDLIST_ABSOLUTE*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetIDList(PCIDLIST_ABSOLUTE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDescription(LPWSTR, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetDescription(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetWorkingDirectory(LPWSTR, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetWorkingDirectory(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetArguments(LPWSTR, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetArguments(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetHotkey(WORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetHotkey(WORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetShowCmd(int*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetShowCmd(int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIconLocation(LPWSTR, int, int*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetIconLocation(LPCWSTR, int) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetRelativePath(LPCWSTR, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Resolve(HWND, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR) override { return E_NOTIMPL; }
+};
+
+LinkWithoutFile* linkToMake = nullptr;
+HRESULT MakeLinkWithoutFile(IShellLinkW** link) {
+  linkToMake->AddRef();
+  *link = linkToMake;
+  return S_OK;
+}
+
 TEST(ShortcutReader, OneReaderReadsEachShortcutAsItIs) {
   ScratchDesktop folder;
   ASSERT_TRUE(folder.Ok());
@@ -44,6 +87,19 @@ TEST(ShortcutReader, OneReaderReadsEachShortcutAsItIs) {
   withIcon = reader.Read(dir + L"With icon.lnk");
   ASSERT_TRUE(withIcon);
   EXPECT_EQ(withIcon->IconIndex, 3);
+}
+
+TEST(ShortcutReader, AShortcutObjectWithoutAFileInterfaceIsLetGoAndNeverCalled) {
+  LinkWithoutFile link;
+  linkToMake = &link;
+  {
+    ShortcutReader reader(&MakeLinkWithoutFile);
+    EXPECT_FALSE(reader.Read(L"C:\\Missing.lnk"));
+    EXPECT_EQ(link.References, 0);
+    // Nothing is left to call through on the next read.
+    EXPECT_FALSE(reader.Read(L"C:\\Missing.lnk"));
+  }
+  EXPECT_EQ(link.References, 0);
 }
 
 } // namespace

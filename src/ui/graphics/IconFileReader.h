@@ -14,6 +14,8 @@ namespace trelvix {
 // file holds no such image in a form read here (uncompressed bitmaps of 1, 4,
 // 8, 24 or 32 bits per pixel) or cannot be read; the platform's own icon
 // calls serve then. Damaged files give none and never read outside the file.
+// Only files on disk are read (no pipe, no device: the path can come from a
+// shortcut, which anybody can write); the parsing is IconParser's.
 std::optional<IconPicture> ReadIconPicture(const std::wstring& file, int index, int width,
                                            int height);
 

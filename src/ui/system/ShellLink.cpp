@@ -11,20 +11,29 @@ ShortcutReader::~ShortcutReader() {
   if (link_) link_->Release();
 }
 
+HRESULT ShortcutReader::MakeShellLink(IShellLinkW** link) {
+  return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                          reinterpret_cast<void**>(link));
+}
+
 bool ShortcutReader::Create() {
   if (link_ || failed_) return link_ != nullptr;
-  auto create = [this] {
-    return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                            reinterpret_cast<void**>(&link_));
-  };
-  HRESULT result = create();
+  HRESULT result = makeLink_(&link_);
   // The thread keeps the object services until it ends: the shell's own
   // calls on this thread need them as well.
   if (result == CO_E_NOTINITIALIZED && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-    result = create();
-  if (SUCCEEDED(result))
+    result = makeLink_(&link_);
+  if (SUCCEEDED(result) && link_)
     result = link_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file_));
-  failed_ = FAILED(result);
+  failed_ = FAILED(result) || !link_ || !file_;
+  // A shortcut object without a file interface cannot read: none is kept,
+  // so that no later call goes through a missing interface.
+  if (failed_) {
+    if (file_) file_->Release();
+    if (link_) link_->Release();
+    file_ = nullptr;
+    link_ = nullptr;
+  }
   return !failed_;
 }
 

@@ -22,7 +22,12 @@ struct ShortcutInfo {
 // the calling thread if nothing has yet; use on one thread.
 class ShortcutReader {
 public:
-  ShortcutReader() = default;
+  // Makes the shell's shortcut object; replaceable so that a test can hand
+  // over one of its own.
+  using LinkMaker = HRESULT (*)(IShellLinkW** link);
+  static HRESULT MakeShellLink(IShellLinkW** link);
+
+  explicit ShortcutReader(LinkMaker makeLink = &MakeShellLink) : makeLink_(makeLink) {}
   ShortcutReader(const ShortcutReader&) = delete;
   ShortcutReader& operator=(const ShortcutReader&) = delete;
   ~ShortcutReader();
@@ -33,6 +38,7 @@ public:
 private:
   bool Create();
 
+  LinkMaker makeLink_;
   IShellLinkW* link_ = nullptr;
   IPersistFile* file_ = nullptr;
   bool failed_ = false;

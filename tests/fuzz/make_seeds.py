@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets: icon files of a few sizes and
+depths, two tiny programs with an icon resource (32-bit and 64-bit, made with
+the MinGW toolchain and windres; named .bin, since the repository ignores
+.exe files), and damaged copies of them. The seeds are
+kept in the repository; run this again only to change them.
+
+    tests/fuzz/make_seeds.py
+"""
+import os
+import struct
+import subprocess
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ICONS = os.path.join(HERE, "corpus", "icon_file")
+PROGRAMS = os.path.join(HERE, "corpus", "program_icon")
+
+
+def image(side, bits, table=0, colour=lambda x, y: (x * 16 + y) & 0xFF):
+    """A bitmap icon image: header, colour table, colours, mask (bottom row first)."""
+    palette = (1 << bits) if bits <= 8 else table
+    header = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, bits, 0, 0, 0, 0,
+                         table if bits > 8 else 0, 0)
+    colours = b"".join(struct.pack("<BBBB", i, 255 - i, i // 2, 0) for i in range(palette))
+    stride = (side * bits + 31) // 32 * 4
+    rows = bytearray()
+    for y in range(side):
+        row = bytearray(stride)
+        for x in range(side):
+            v = colour(x, y)
+            if bits == 32:
+                row[x * 4:x * 4 + 4] = struct.pack("<I", (x * 8 & 0xFF) << 24 | v * 0x010101)
+            elif bits == 24:
+                row[x * 3:x * 3 + 3] = bytes((v, 255 - v, x & 0xFF))
+            else:
+                per = 8 // bits
+                row[x // per] |= (v % (1 << bits)) << ((per - 1 - x % per) * bits)
+        rows += row
+    mask_stride = (side + 31) // 32 * 4
+    mask = bytes([0xF0] + [0] * (mask_stride - 1)) * side
+    return header + colours + bytes(rows) + mask
+
+
+PNG = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0)
+
+
+def icon_file(images, directory_bits=True):
+    """An icon file of (side, bits, data) images."""
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for side, bits, data in images:
+        out += struct.pack("<BBBBHHII", side % 256, side % 256, 0, 0, 1,
+                           bits if directory_bits else 0, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, _, data in images)
+
+
+def write(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def icons():
+    four = (16, 4, image(16, 4))
+    true = (16, 32, image(16, 32))
+    seeds = {
+        "16-4bit-32-32bit.ico": icon_file([four, (32, 32, image(32, 32))]),
+        "16-1bit-8bit.ico": icon_file([(16, 1, image(16, 1)), (16, 8, image(16, 8))]),
+        "24-24bit-with-table.ico": icon_file([(24, 24, image(24, 24, table=3))]),
+        "48-32bit-no-directory-depth.ico": icon_file([(48, 4, image(48, 4)), (48, 32, image(48, 32))], False),
+        "16-png.ico": icon_file([(16, 32, PNG), four]),
+        "256-1bit.ico": icon_file([(256, 1, image(256, 1))]),
+    }
+    whole = icon_file([four, true])
+    seeds["damaged-truncated.ico"] = whole[: len(whole) - 70]
+    seeds["damaged-huge-count.ico"] = struct.pack("<HHH", 0, 1, 0xFFFF) + whole[6:200]
+    seeds["damaged-offset.ico"] = whole[:18] + struct.pack("<I", 0xFFFFFFF0) + whole[22:]
+    for name, data in seeds.items():
+        write(ICONS, name, data)
+    return icon_file([four, true])
+
+
+def programs(icon):
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "icon.ico"), "wb") as f:
+            f.write(icon)
+        with open(os.path.join(tmp, "icon.rc"), "w") as f:
+            f.write('1 ICON "icon.ico"\n7 ICON "icon.ico"\n')
+        with open(os.path.join(tmp, "start.c"), "w") as f:
+            f.write("void start(void) {}\n")
+        # A C function's symbol carries a leading underscore on 32-bit Windows.
+        for arch, entry, name in (("i686", "_start", "program32.bin"), ("x86_64", "start", "program64.bin")):
+            obj = os.path.join(tmp, arch + ".res.o")
+            subprocess.run([arch + "-w64-mingw32-windres", "icon.rc", "-o", obj], cwd=tmp, check=True)
+            out = os.path.join(PROGRAMS, name)
+            subprocess.run([arch + "-w64-mingw32-gcc", "-Os", "-s", "-nostdlib", "-Wl,--entry=" + entry,
+                            "-Wl,--file-alignment=512", "start.c", obj, "-o", out], cwd=tmp, check=True)
+    with open(os.path.join(PROGRAMS, "program32.bin"), "rb") as f:
+        program = f.read()
+    write(PROGRAMS, "damaged-half.bin", program[: len(program) // 2])
+    write(PROGRAMS, "damaged-new-header.bin", program[:0x3C] + struct.pack("<I", 0x7FFFFFF0) + program[0x40:])
+    write(PROGRAMS, "icon-file.ico", icon)
+
+
+if __name__ == "__main__":
+    os.makedirs(ICONS, exist_ok=True)
+    os.makedirs(PROGRAMS, exist_ok=True)
+    programs(icons())
