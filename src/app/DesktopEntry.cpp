@@ -18,6 +18,7 @@ ULONGLONG Combined(DWORD high, DWORD low) { return static_cast<ULONGLONG>(high) 
 } // namespace
 
 bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
+  if (a.IsFolder() != b.IsFolder()) return a.IsFolder();
   if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
     return byName < 0;
   if (const int exact = a.Name.compare(b.Name); exact != 0) return exact < 0;
@@ -27,10 +28,15 @@ bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
 std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& folders,
                                                const HiddenFilesSetting& setting) {
   std::vector<DesktopEntry> entries;
+  error_ = ERROR_SUCCESS;
   for (size_t source = 0; source < folders.size(); ++source) {
     const std::wstring& folder = folders[source];
     WIN32_FIND_DATAW found{};
     HANDLE first = FindFirstFileW((folder + L"*.*").c_str(), &found);
+    // A folder without a single entry is no error.
+    if (const DWORD error = first == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        error != ERROR_FILE_NOT_FOUND && error_ == ERROR_SUCCESS)
+      error_ = error;
     UniqueFind listing(first == INVALID_HANDLE_VALUE ? nullptr : first);
     for (bool more = listing != nullptr; more; more = FindNextFileW(listing.get(), &found)) {
       if (IsDotEntry(found.cFileName) || !setting.Shows(found.dwFileAttributes)) continue;

@@ -19,7 +19,8 @@ struct DesktopEntry {
   bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 
-// Whether a comes before b on the menu: by name as Explorer sorts names
+// Whether a comes before b on the menu: folders before files (shortcuts to
+// folders are files), then by name as Explorer sorts names
 // (numbers by their value, case ignored), names that only differ in case in
 // a fixed order, and for the same name the earlier folder first.
 bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b);
@@ -34,6 +35,9 @@ public:
   // setting.
   std::vector<DesktopEntry> List(const std::vector<std::wstring>& folders,
                                  const HiddenFilesSetting& setting);
+  // Why the last List could not read a folder (the first one that failed),
+  // as a system error code; ERROR_SUCCESS when it read them all.
+  DWORD Error() const { return error_; }
 
 private:
   struct Listed {
@@ -42,6 +46,7 @@ private:
   };
   std::vector<Listed> listed_; // the last listing, in the file system's order
   std::vector<size_t> order_;  // its entries' places in Desktop order
+  DWORD error_ = ERROR_SUCCESS;
 };
 
 } // namespace trelvix

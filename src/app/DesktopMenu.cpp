@@ -1,5 +1,7 @@
 #include "app/DesktopMenu.h"
 
+#include "app/FolderMenuItem.h"
+
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -107,18 +109,14 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
     // Every entry gets exactly one image, in entry order, so that tags stay
     // image indexes.
-    images.SetPictures(icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf));
-    for (int entryIndex = 0; entryIndex < static_cast<int>(entries_.size()); ++entryIndex) {
-      const std::wstring& name = entries_[entryIndex].Name;
-      auto* item = new TMenuItem(itemOwner);
-      item->SetHint(name);
-      item->SetCaption(DesktopCaption(name));
-      item->SetTag(entryIndex);
-      items.Add(item);
-      ++listedItemCount_;
-      item->OnClick = handlers.Entry;
-      if (entryIndex > 0 && entryIndex % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
-    }
+    EntryPictures pictures = icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf);
+    images.SetPictures(pictures);
+    folders_.StartOver(std::move(pictures));
+    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, itemOwner,
+                           [&](TMenuItem& item, const DesktopEntry&) {
+                             ++listedItemCount_;
+                             item.OnClick = handlers.Entry;
+                           });
   } catch (...) {
     failure = std::current_exception();
   }
@@ -131,7 +129,34 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   exit->SetTag(kNoImage);
   exit->OnClick = handlers.Exit;
   listedItemCount_ += 3;
+  openEntry_ = handlers.Open;
   if (failure) std::rethrow_exception(failure);
+}
+
+std::wstring DesktopMenu::EntryPath(const TMenuItem& item) const {
+  const TMenuItem* parent = item.Parent();
+  if (item.Hint().empty() || !parent) return {};
+  if (auto* folder = dynamic_cast<const TFolderMenuItem*>(parent))
+    return folder->Folder() + item.Hint();
+  if (parent->Parent()) return {};
+  const std::wstring folder = EntryFolder(item.Tag());
+  return folder.empty() ? std::wstring() : folder + item.Hint();
+}
+
+bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu) {
+  auto* folder =
+      dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
+  if (!folder) return false;
+  folders_.Fill(
+      *folder, images, RowsPerColumn(),
+      [&](const std::vector<DesktopEntry>& entries) { return SubmenuPictures(entries, images); },
+      openEntry_);
+  return true;
+}
+
+EntryPictures DesktopMenu::SubmenuPictures(const std::vector<DesktopEntry>& entries,
+                                           const TImageList& images) {
+  return submenuIcons_.PicturesFor(entries, images.Width(), images.Height(), IconOf);
 }
 
 DesktopMenu& TheDesktopMenu() {

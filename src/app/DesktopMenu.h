@@ -1,4 +1,5 @@
 #pragma once
+#include "app/DesktopFolderMenu.h"
 #include "app/DesktopIcons.h"
 #include "app/SharedDesktop.h"
 #include "ui/core/Events.h"
@@ -13,6 +14,7 @@ namespace trelvix {
 
 class TComponent;
 class TImageList;
+class TMenuItem;
 class TPopupMenu;
 
 // The text with every "&" doubled, so that a menu shows it as written.
@@ -35,6 +37,7 @@ struct DesktopMenuHandlers {
   TNotifyEvent Entry;   // a Desktop entry was chosen
   TNotifyEvent Options; // "Options"
   TNotifyEvent Exit;    // "Exit"
+  OpenEntryEvent Open;  // an entry of a folder's sub-menu was chosen
 };
 
 // The tray menu's launcher for the Desktop as Explorer shows it: the user's
@@ -67,11 +70,19 @@ public:
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                const DesktopMenuHandlers& handlers);
 
+  // The sub-menu submenu of the last rebuild's menu is about to open: when it
+  // is a folder's, its items and images are made anew from the folder as it
+  // is now (see DesktopFolderMenu). False for any other menu.
+  bool FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu);
+
   // The user's Desktop folder's path followed by "\", as the last rebuild read it.
   const std::wstring& DesktopDirectory() const { return desktopDirectory_; }
   // The folder, followed by "\", of the entry with this index (the tag of
   // its item) in the last rebuild; empty for no such entry.
   std::wstring EntryFolder(int index) const;
+  // The full path of the entry an item of the last rebuild's menu stands
+  // for, at any depth; empty for an item that is no entry's.
+  std::wstring EntryPath(const TMenuItem& item) const;
   // How many items the last rebuild added: entries + 3.
   int ListedItemCount() const { return listedItemCount_; }
 
@@ -80,12 +91,17 @@ private:
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.
   std::vector<std::wstring> DesktopFolders() const;
+  // The pictures of a sub-menu's entries.
+  EntryPictures SubmenuPictures(const std::vector<DesktopEntry>& entries, const TImageList& images);
 
   std::wstring desktopDirectory_;
   int listedItemCount_ = 0;
   std::vector<DesktopEntry> entries_; // of the last rebuild, by entry index
   DesktopListing listing_;
   DesktopIcons icons_;
+  DesktopIcons submenuIcons_; // kept apart, so that sub-menus leave the tray's alone
+  DesktopFolderMenu folders_;
+  OpenEntryEvent openEntry_; // of the last rebuild
 };
 
 // The process's Desktop menu state, kept from the first rebuild to the end of

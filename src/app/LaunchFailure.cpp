@@ -1,16 +1,28 @@
 #include "app/LaunchFailure.h"
 
+#include "ui/core/MiddleEllipsis.h"
+
 #include <shellapi.h>
 
 namespace trelvix {
 
 namespace {
 
-// What the shell shows of a balloon text; the file's name is shortened to fit.
-constexpr size_t kBalloonTextLength = 255;
+// The longest name a balloon shows: one that reads at a glance and leaves the
+// system's reason room in the balloon's text (255 characters) and on the
+// screen (a long name without spaces makes one line as wide as itself).
+constexpr size_t kBalloonNameLength = 60;
 
-std::wstring FailureText(const std::wstring& file, const std::wstring& reason) {
-  return L"Cannot open \u201C" + file + L"\u201D.\n" + reason;
+// The file as the balloon names it: the whole path when it is short, else
+// its last part (which names the file well enough), shortened in the middle
+// when that is still too long, so that its beginning and its extension show.
+std::wstring BalloonName(const std::wstring& file) {
+  if (file.size() <= kBalloonNameLength) return file;
+  const size_t slash = file.find_last_of(L"\\/");
+  const std::wstring_view last = slash == std::wstring::npos
+                                     ? std::wstring_view(file)
+                                     : std::wstring_view(file).substr(slash + 1);
+  return MiddleEllipsis(last, kBalloonNameLength);
 }
 
 } // namespace
@@ -62,14 +74,7 @@ std::optional<std::wstring> LaunchFailureText(const std::wstring& file, INT_PTR 
                                               DWORD lastError) {
   const DWORD error = ShellResultError(shellResult);
   if (error == ERROR_SUCCESS || lastError == ERROR_CANCELLED) return std::nullopt;
-  const std::wstring reason = SystemErrorText(error);
-  std::wstring text = FailureText(file, reason);
-  if (text.size() > kBalloonTextLength) {
-    // A deep path: its last part names the file well enough.
-    const size_t slash = file.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) text = FailureText(file.substr(slash + 1), reason);
-  }
-  return text;
+  return L"Cannot open \u201C" + BalloonName(file) + L"\u201D.\n" + SystemErrorText(error);
 }
 
 } // namespace trelvix

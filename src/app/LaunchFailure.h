@@ -20,7 +20,8 @@ DWORD ShellResultError(INT_PTR shellResult);
 // line break at its end.
 std::wstring SystemErrorText(DWORD error);
 
-// What to tell the user when the shell was asked to open file and answered
+// What to tell the user (a long name shortened so that the reason always
+// shows) when the shell was asked to open file and answered
 // shellResult, with lastError the thread's error right after the call. None
 // when the shell opened it, or when the user cancelled (an elevation prompt
 // answered No is the user's choice).

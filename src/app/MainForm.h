@@ -1,6 +1,8 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "app/DesktopMenuLoop.h"
 #include "app/Hotkey.h"
+#include "app/ShellContextMenu.h"
 #include "ui/forms/Form.h"
 #include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"
@@ -10,6 +12,8 @@
 #include <string>
 
 namespace trelvix {
+
+class TPopupMenu;
 
 // The hidden main form: owner of the tray icon, its menus and the launcher's
 // handlers. It is never shown; its window receives the tray notifications.
@@ -91,10 +95,17 @@ protected:
 
 private:
   void TrayLaunch(std::wstring_view clickCode);
+  // A menu of the tray menu is about to open: a folder's sub-menu is filled.
+  void DesktopMenuOpening(HMENU menu);
+  // What the Desktop menu does while open beyond choosing an entry: a folder
+  // item clicked opens the folder, a right click shows the shell's menu.
+  void WatchDesktopMenu(TPopupMenu& menu);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked
-  std::wstring storedHotkeyProblem_;  // of the read at start
-  std::wstring hotkeyProblem_;        // of the last registration
+  DesktopMenuLoop desktopMenuLoop_;
+  ShellContextMenu shellContextMenu_;
+  std::wstring storedHotkeyProblem_; // of the read at start
+  std::wstring hotkeyProblem_;       // of the last registration
   bool hotkeyRegistered_ = false;
   UserEnvironment environment_; // what launched programs inherit
 };

@@ -1,11 +1,14 @@
 // The main form's handlers of the Desktop menu.
 #include "app/DesktopMenu.h"
+#include "app/FolderMenuItem.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "menus97/CustomMenus97.h"
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 
 namespace trelvix {
@@ -19,6 +22,19 @@ std::wstring ErrorText(const std::exception& error) {
   return std::wstring(text.begin(), text.end());
 }
 
+// A measuring or drawing request for an item the menu styling converted.
+bool IsStyledItemRequest(const TMessage& message) {
+  if (message.Msg == WM_DRAWITEM) {
+    const auto* request = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
+    return request && TCustomMenus97::FromItemData(request->itemData);
+  }
+  if (message.Msg == WM_MEASUREITEM) {
+    const auto* request = reinterpret_cast<const MEASUREITEMSTRUCT*>(message.LParam);
+    return request && TCustomMenus97::FromItemData(request->itemData);
+  }
+  return false;
+}
+
 template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view name) {
   return dynamic_cast<T*>(owner.FindComponent(name));
 }
@@ -29,11 +45,15 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
+  WatchDesktopMenu(*menu);
   try {
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },
                               [this](TObject* sender) { AboutShow(sender); },
-                              [this](TObject* sender) { Exit(sender); }});
+                              [this](TObject* sender) { Exit(sender); },
+                              [this](const std::wstring& path, const std::wstring& folder) {
+                                LaunchAndReport(path, folder, SW_SHOW);
+                              }});
     reportedRebuildError_.clear();
   } catch (const std::exception& error) {
     // The menu opens anyway, so that the user can reach Options and Exit; a
@@ -43,6 +63,43 @@ void TForm1::PopupMenu1Popup(TObject*) {
     reportedRebuildError_ = text;
     if (Application) Application->HandleException(error);
   }
+}
+
+void TForm1::WatchDesktopMenu(TPopupMenu& menu) {
+  // Put in front of the popup-list window's procedure after the styling's,
+  // so that a folder's sub-menu has its items before they are styled.
+  if (!desktopMenuLoop_.Watching()) {
+    desktopMenuLoop_.OnMenuOpening = [this](HMENU opening) { DesktopMenuOpening(opening); };
+    desktopMenuLoop_.OnSubmenuItemChosen = [](TMenuItem& item) {
+      if (!dynamic_cast<TFolderMenuItem*>(&item)) return false;
+      // Chosen as any entry is: its command reaches the popup list once the
+      // menu has closed.
+      EndMenu();
+      PostMessageW(PopupList::Window(), WM_COMMAND, item.Command(), 0);
+      return true;
+    };
+    desktopMenuLoop_.OnItemRightClick = [this](TMenuItem& item, POINT at) {
+      const std::wstring path = TheDesktopMenu().EntryPath(item);
+      if (path.empty()) return false;
+      shellContextMenu_.Show(PopupList::Window(), path, at);
+      // What the command did (a deleted or renamed entry) shows at the next
+      // opening.
+      EndMenu();
+      return true;
+    };
+    desktopMenuLoop_.OnOtherMessage = [this](TMessage& message) {
+      // The styled items' own requests are not the shell's.
+      if (IsStyledItemRequest(message)) return false;
+      return shellContextMenu_.HandleMenuMessage(message);
+    };
+  }
+  desktopMenuLoop_.Watch(PopupList::Window(), &menu);
+}
+
+void TForm1::DesktopMenuOpening(HMENU opening) {
+  auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
+  auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
+  if (menu && images) TheDesktopMenu().FillSubmenu(*menu, *images, opening);
 }
 
 void TForm1::MyPopupHandler(TObject* sender) {

@@ -10,6 +10,7 @@
 #include "ui/menus/MenuItem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trelvix {
 
@@ -153,7 +154,9 @@ void TCustomMainMenus97::SyncToolBar() {
       button->SetVisible(true);
       button->SetBounds(x, button->Top(), width, button->Height());
       button->SetCaption(caption);
-      button->SetTag(reinterpret_cast<INT_PTR>(item->Handle()));
+      // An item without sub-items drops nothing down: its button runs it.
+      button->SetTag(item->Count() > 0 ? reinterpret_cast<INT_PTR>(item->Handle()) : 0);
+      button->SetItemCommand(item->Command());
       button->SetHint(caption);
       x += width;
     }
@@ -165,14 +168,22 @@ void TCustomMainMenus97::SyncToolBar() {
   ConvertItems(menu->Items(), false);
 }
 
+bool TCustomMainMenus97::IsOnToolBar(const TControl* control) const {
+  for (int i = 0; toolBar_ && i < toolBar_->ControlCount(); ++i)
+    if (toolBar_->Controls(i) == control) return true;
+  return false;
+}
+
 void TCustomMainMenus97::MenuLoopBegins() {
   barPressed_ = false;
   if (!toolBar_) return;
   InstallMenuHook();
   ActiveMenuBar = toolBar_;
+  raisedAtLoopStart_ = nullptr;
   if (!CurrentMenuButton && toolBar_->ControlCount() > 0 && !toolBar_->MenuMode()) {
     CurrentMenuButton = dynamic_cast<TMenuSpeedButton*>(toolBar_->Controls(0));
     if (CurrentMenuButton) CurrentMenuButton->Perform(CM_MOUSEENTER);
+    raisedAtLoopStart_ = CurrentMenuButton;
   }
 }
 
@@ -185,6 +196,12 @@ void TCustomMainMenus97::MenuLoopEnds() {
     button->MouseUp(mbLeft, 0, button->Left() + 1, button->Top() + 1);
     if (toolBar_->MenuMode()) button->Perform(CM_MOUSEENTER);
   }
+  // A loop that no button started (the system menu, say) raised the first
+  // button: it goes back to its flat look unless the bar's keyboard mode
+  // highlights it or its own menu is about to drop.
+  if (TMenuSpeedButton* raised = std::exchange(raisedAtLoopStart_, nullptr);
+      raised && toolBar_ && !toolBar_->MenuMode() && IsOnToolBar(raised) && !raised->MenuDown())
+    raised->Perform(CM_MOUSELEAVE);
   ActiveMenuBar = nullptr;
   CurrentMenuButton = nullptr;
 }

@@ -3,8 +3,10 @@
 
 namespace trelvix {
 
+class TControl;
 class TCustomMenuBar97;
 class TMainMenu;
+class TMenuSpeedButton;
 
 // The main-menu flavour: it draws the form's menu-bar items (tag -1) flat,
 // raised while selected and sunken while their drop-down is open; it can hide
@@ -46,12 +48,16 @@ private:
   // Lays the tool bar's buttons out after the menu bar's items.
   void SyncToolBar();
   void FreeToolBarControls();
+  // A freed control is no longer on the bar.
+  bool IsOnToolBar(const TControl* control) const;
   void MenuLoopBegins();
   void MenuLoopEnds();
 
   bool hideMenuBar_ = false;
   bool barPressed_ = false;
   TCustomMenuBar97* toolBar_ = nullptr;
+  // The button raised when a loop that no button started began.
+  TMenuSpeedButton* raisedAtLoopStart_ = nullptr;
 };
 
 } // namespace trelvix

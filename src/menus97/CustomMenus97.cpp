@@ -89,17 +89,23 @@ HWND TCustomMenus97::MenuWindowHandle() const {
 
 void TCustomMenus97::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component && component == attachedMenu_) {
+  if (operation != TOperation::opRemove || !component) return;
+  if (component == attachedMenu_) {
     attachedMenu_ = nullptr;
     siblingWidths_.reset();
     commandIndex_ = {};
   }
+  if (component == images_) images_ = nullptr; // the cell size stays
 }
 
 void TCustomMenus97::SetImages(TImageList* value) {
   if (value == images_) return;
+  // The list may belong to another form, or be freed while the menus live:
+  // its removal is watched so that no drawing reaches a freed list.
+  if (images_) RemoveFreeNotification(images_);
   images_ = value;
   if (!value) return;
+  FreeNotification(value);
   checkCellWidth_ = value->Width() + kCellMargin;
   checkCellHeight_ = value->Height() + kCellMargin;
 }
@@ -140,6 +146,11 @@ void TCustomMenus97::ConvertItems(TMenuItem* item, bool restore) {
     const UINT flags =
         (child->Enabled() ? 0 : MF_DISABLED | MF_GRAYED) | BreakFlags(child->Break());
     const UINT command = child->Command();
+    // An item converted already is left as it is: changing it again would
+    // cost a new measuring of its menu, and its state holds the platform's
+    // marks of a menu on screen (the highlight, the open sub-menu), which
+    // the platform needs to close that sub-menu.
+    if (!restore && IsConverted(menu, command, flags)) continue;
     if (child->Count() > 0) {
       // Replacing an item that opens a sub-menu would destroy the sub-menu,
       // which its item still owns: only the item's type and data change.
@@ -162,6 +173,16 @@ void TCustomMenus97::ConvertItems(TMenuItem* item, bool restore) {
                   reinterpret_cast<LPCWSTR>(this));
     }
   }
+}
+
+bool TCustomMenus97::IsConverted(HMENU menu, UINT command, UINT flags) const {
+  MENUITEMINFOW info{sizeof(info)};
+  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_DATA;
+  if (!GetMenuItemInfoW(menu, command, FALSE, &info)) return false;
+  const UINT breaks = MFT_MENUBREAK | MFT_MENUBARBREAK;
+  return (info.fType & MFT_OWNERDRAW) && info.dwItemData == reinterpret_cast<ULONG_PTR>(this) &&
+         (info.fType & breaks) == (flags & breaks) &&
+         ((info.fState & MFS_DISABLED) != 0) == ((flags & MF_DISABLED) != 0);
 }
 
 TMenuItem* TCustomMenus97::FindCommandItem(WORD command) {

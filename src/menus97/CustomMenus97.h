@@ -191,6 +191,9 @@ private:
   };
 
   void ClearWindowItems();
+  // Whether the item with command is owner-drawn by this component already,
+  // with the break and disabled flags given.
+  bool IsConverted(HMENU menu, UINT command, UINT flags) const;
   int FindAccelIndex(TMessage& message);
   void CopyWindowList(TMessage& message);
   int CalcItemHeight(TMenuItem* item);

@@ -1,6 +1,7 @@
 #include "menus97/MenuHook.h"
 
 #include "menus97/CustomMenuBar97.h"
+#include "menus97/MenuAccel.h"
 #include "menus97/MenuSpeedButton.h"
 #include "ui/forms/Application.h"
 
@@ -13,17 +14,59 @@ namespace {
 
 HHOOK hookHandle = nullptr;
 
-// A press and its release: a press alone would leave the key down in the
-// keyboard state for whoever reads it next.
-void SendInputKeyPress(WORD key, ULONG_PTR extraInfo) {
-  INPUT inputs[2] = {};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwExtraInfo = extraInfo;
+// Sub-menus open inside one another at most this deep; a bound on the walk.
+constexpr int kMaxMenuDepth = 64;
+
+struct MenuSearch {
+  HMENU Menu;
+  bool Found;
+};
+
+BOOL CALLBACK FindMenuWindow(HWND wnd, LPARAM lParam) noexcept {
+  auto& search = *reinterpret_cast<MenuSearch*>(lParam);
+  wchar_t name[16] = {};
+  if (IsWindowVisible(wnd) && GetClassNameW(wnd, name, 16) && lstrcmpW(name, L"#32768") == 0 &&
+      reinterpret_cast<HMENU>(SendMessageW(wnd, MN_GETHMENU, 0, 0)) == search.Menu)
+    search.Found = true;
+  return !search.Found;
+}
+
+// A menu window of this thread shows menu.
+bool MenuShown(HMENU menu) {
+  MenuSearch search{menu, false};
+  EnumThreadWindows(GetCurrentThreadId(), &FindMenuWindow, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+// The innermost menu shown of those opened from top: the highlighted item's
+// sub-menu as long as it shows.
+HMENU InnermostMenu(HMENU top) {
+  HMENU menu = top;
+  for (int depth = 0; depth < kMaxMenuDepth; ++depth) {
+    const int highlighted = HighlightedPosition(menu);
+    HMENU sub = highlighted >= 0 ? GetSubMenu(menu, highlighted) : nullptr;
+    if (!sub || !MenuShown(sub)) break;
+    menu = sub;
   }
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, inputs, sizeof(INPUT));
+  return menu;
+}
+
+// Left and Right go to the neighbouring button only where a menu bar of the
+// platform would go to its neighbour: Left in the button's own drop-down
+// (in a sub-menu it closes the sub-menu), Right on an item that opens no
+// sub-menu (on one that does, it opens it).
+bool KeyLeavesMenu(WPARAM key) {
+  if (!CurrentMenuButton || !CurrentMenuButton->HasMenu()) return true;
+  const auto top = reinterpret_cast<HMENU>(CurrentMenuButton->Tag());
+  const HMENU innermost = InnermostMenu(top);
+  if (key == VK_LEFT) return innermost == top;
+  const int highlighted = HighlightedPosition(innermost);
+  return highlighted < 0 || !GetSubMenu(innermost, highlighted);
+}
+
+bool HasMenu(TControl* control) {
+  auto* button = dynamic_cast<TMenuSpeedButton*>(control);
+  return button && button->HasMenu();
 }
 
 int IndexOf(const TCustomMenuBar97& bar, const TControl* control) {
@@ -68,12 +111,16 @@ bool FilterMenuMessage(const MSG& msg) {
   case WM_KEYDOWN: {
     if (msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT) return false;
     const int count = bar.ControlCount();
-    if (count == 0) return false;
-    const int index =
-        bar.NeighbourIndex(IndexOf(bar, CurrentMenuButton), msg.wParam == VK_LEFT ? -1 : 1);
+    if (count == 0 || !KeyLeavesMenu(msg.wParam)) return false;
+    const int step = msg.wParam == VK_LEFT ? -1 : 1;
+    // A button without a menu runs its item when pressed: the keys pass it by.
+    int index = bar.NeighbourIndex(IndexOf(bar, CurrentMenuButton), step);
+    for (int tries = 1; tries < count && !HasMenu(bar.Controls(index)); ++tries)
+      index = bar.NeighbourIndex(index, step);
     bar.SetSelectedIndex(index);
     auto* next = dynamic_cast<TMenuSpeedButton*>(bar.Controls(index));
-    if (!next || next == CurrentMenuButton || next->Parent() != &bar) return false;
+    if (!next || next == CurrentMenuButton || next->Parent() != &bar || !next->HasMenu())
+      return false;
     if (TMenuSpeedButton* open = CurrentMenuButton)
       open->MouseUp(mbLeft, 0, open->Left(), open->Top());
     CurrentMenuButton = next;
@@ -83,7 +130,8 @@ bool FilterMenuMessage(const MSG& msg) {
   case WM_MOUSEMOVE: {
     const POINT point = BarPoint(bar, msg);
     auto* under = dynamic_cast<TMenuSpeedButton*>(bar.ControlAtPos(point));
-    if (!under || under == CurrentMenuButton || under->Parent() != &bar) return false;
+    if (!under || under == CurrentMenuButton || under->Parent() != &bar || !under->HasMenu())
+      return false;
     if (TMenuSpeedButton* open = CurrentMenuButton) open->MouseUp(mbLeft, 0, point.x, point.y);
     CurrentMenuButton = under;
     bar.SetSelectedIndex(IndexOf(bar, under));
@@ -95,8 +143,9 @@ bool FilterMenuMessage(const MSG& msg) {
     const POINT point = BarPoint(bar, msg);
     auto* under = dynamic_cast<TMenuSpeedButton*>(bar.ControlAtPos(point));
     if (!under || under != CurrentMenuButton || under->Parent() != &bar) return false;
-    // The click on the open menu's own button closes the menu.
-    SendKeyPress(VK_ESCAPE, static_cast<ULONG_PTR>(msg.lParam));
+    // The click on the open menu's own button closes the whole menu, its
+    // open sub-menus too.
+    EndMenu();
     under->MouseUp(mbLeft, 0, point.x, point.y);
     return true;
   }
@@ -106,8 +155,6 @@ bool FilterMenuMessage(const MSG& msg) {
 }
 
 } // namespace
-
-TSendKeyPress SendKeyPress = &SendInputKeyPress;
 
 HHOOK MenuHookHandle() { return hookHandle; }
 

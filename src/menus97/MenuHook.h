@@ -26,8 +26,4 @@ void RemoveMenuHook();
 // another button and a click on the open menu's own button are taken here.
 LRESULT CALLBACK MenuHookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
 
-// Puts a key press into the input stream; tests replace it.
-using TSendKeyPress = void (*)(WORD key, ULONG_PTR extraInfo);
-extern TSendKeyPress SendKeyPress;
-
 } // namespace trelvix

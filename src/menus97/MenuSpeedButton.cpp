@@ -19,6 +19,14 @@ void TMenuSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, 
   menuDown_ = true;
   TSpeedButton::MouseDown(button, shift, x, y);
   if (button != mbLeft || !Enabled() || !Parent()) return;
+  if (!HasMenu()) {
+    // Released at once; the command comes after, as a chosen menu item's does.
+    const HWND target = targetWindow_;
+    const WORD command = itemCommand_;
+    MouseUp(button, shift, x, y);
+    if (target && command) PostMessageW(target, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    return;
+  }
   CurrentMenuButton = this;
   POINT corner{Left(), Top()};
   ClientToScreen(Parent()->Handle(), &corner);

@@ -57,7 +57,8 @@ void TCustomMenus97::DrawBanner(TMenuItem* item, const RECT& itemRect, RECT& r) 
   if (!banner_) return;
   const TMenuItem* root = attachedMenu_->Items();
   const bool firstDropDown = root->Count() > 0 && item->Parent() == root->Items(0);
-  if (!firstDropDown && !IsPopupFlavour()) return;
+  // A popup's banner runs down the popup itself, not its sub-menus.
+  if (!(IsPopupFlavour() ? item->Parent() == root : firstDropDown)) return;
   const POINT origin = ItemAreaOrigin(item, itemRect);
   if (r.left == bannerRect_.left + origin.x) r.left += bannerWidth_ + kBannerGap;
   const int width = bannerRect_.right - bannerRect_.left;

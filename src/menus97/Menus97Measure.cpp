@@ -96,7 +96,8 @@ int TCustomMenus97::CalcItemWidth(TMenuItem* item) {
   if (banner_ && list) {
     const TMenuItem* root = attachedMenu_->Items();
     const bool firstDropDown = root->Count() > 0 && list == root->Items(0);
-    if (firstDropDown || IsPopupFlavour()) width += bannerWidth_;
+    // A popup's banner runs down the popup itself, not its sub-menus.
+    if (IsPopupFlavour() ? list == root : firstDropDown) width += bannerWidth_;
   }
   return width;
 }

@@ -46,7 +46,6 @@ TkxTray::TkxTray(TComponent* owner)
 }
 
 TkxTray::~TkxTray() {
-  StopAddRetry();
   DeleteIcon();
   FIcon.reset();
   FIconResources.reset();
@@ -55,6 +54,12 @@ TkxTray::~TkxTray() {
 bool TkxTray::Active() const { return (Has(csDesigning) || FIconData.hIcon) ? FActive : false; }
 
 void TkxTray::SetActive(bool value) {
+  // While loading no icon is shown yet: the value is kept for the end of
+  // loading, which adds the icon only when it is True.
+  if (Has(csLoading) && !Has(csDesigning)) {
+    FActive = value;
+    return;
+  }
   if (value == Active()) return;
   FActive = value;
   if (value)
@@ -148,7 +153,6 @@ void TkxTray::WMTimer(TMessage& message) {
 
 void TkxTray::WMEndSession(TMessage& message) {
   if (!message.WParam) return; // the session goes on
-  StopAddRetry();
   DeleteIcon();
 }
 
@@ -176,6 +180,7 @@ void TkxTray::UpdateIcon() {
 
 void TkxTray::DeleteIcon() {
   if (Has(csDesigning)) return;
+  StopAddRetry(); // a retry must not bring back an icon taken away
   FIconData.uFlags = 0;
   ShellNotifyIcon(NIM_DELETE, &FIconData);
 }
@@ -218,7 +223,7 @@ void TkxTray::PopupAt(POINT point) {
 
 void TkxTray::Loaded() {
   TkxMsgComponent::Loaded();
-  AddIcon();
+  if (FActive) AddIcon();
 }
 
 void TkxTray::Notification(TComponent* component, TOperation operation) {

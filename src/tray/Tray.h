@@ -22,9 +22,9 @@ inline constexpr UINT WM_TRAYNOTIFY = 0x278C;
 
 // Shows one icon (ID 1) with a tip in the notification area, keeps it current
 // when its properties change, and turns the shell's mouse notifications into
-// events and a popup menu. The icon is added when loading ends and removed
-// when the component is destroyed; it is added again when the shell announces
-// a new taskbar.
+// events and a popup menu. The icon is added when loading ends (unless Active
+// was set False) and removed when the component is destroyed; it is added
+// again when the shell announces a new taskbar.
 class TkxTray : public TkxMsgComponent {
 public:
   explicit TkxTray(TComponent* owner);

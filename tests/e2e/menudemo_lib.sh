@@ -61,6 +61,10 @@ demo_menu_open() { [ -n "$(demo_menu_rect)" ]; }
 demo_menu_closed() { [ -z "$(demo_menu_rect)" ]; }
 # demo_menu_at LEFT: a drop-down shows with its left edge at LEFT.
 demo_menu_at() { [ "$(demo_menu_rect | cut -d' ' -f1)" = "$1" ]; }
+# The visible menu windows (a drop-down and the sub-menus open from it), and
+# whether one of them has its left edge at LEFT.
+demo_menu_count_is() { [ "$(e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1' | wc -l)" = "$1" ]; }
+demo_menu_shown_at() { e2e_wininfo find '#32768' '*' | awk -F'\t' -v l="$1" '$4 == 1 { split($5, r, ","); if (r[1] == l) f = 1 } END { exit !f }'; }
 
 # demo_wait_menu DESCRIPTION: waits for a drop-down and sets MENU_LEFT
 # MENU_TOP MENU_RIGHT MENU_BOTTOM.

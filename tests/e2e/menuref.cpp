@@ -6,9 +6,9 @@
 // CAPTIONS_FILE (UTF-8) has one line per Desktop entry: the file name, a tab,
 // the caption expected for it. The reference lists DESKTOP_DIR and the shared
 // (Public) Desktop as the program does with Explorer's default settings
-// ("." and ".." and hidden entries passed over), sorted by name as Explorer
-// sorts (StrCmpLogicalW; names equal to it by their characters, the user's
-// Desktop first), takes each entry's expected caption, starts a new column
+// ("." and ".." and hidden entries passed over), folders first, each sorted by
+// name as Explorer sorts (StrCmpLogicalW; names equal to it by their
+// characters, the user's Desktop first), takes each entry's expected caption, starts a new column
 // every SM_CYSCREEN div (SM_CYMENU + 2) entries, and ends with a separator,
 // "Options" and "Exit". Once the menu is shown it
 // writes LAYOUT_FILE (UTF-8, tab-separated): a line "menu L T R B" with the
@@ -136,6 +136,7 @@ int wmain(int argc, wchar_t** argv) {
   struct Listed {
     std::wstring Name;
     size_t Folder;
+    bool IsFolder;
   };
   std::vector<Listed> listed;
   for (size_t folder = 0; folder < folders.size(); ++folder) {
@@ -146,11 +147,12 @@ int wmain(int argc, wchar_t** argv) {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
         continue;
-      listed.push_back({name, folder});
+      listed.push_back({name, folder, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(listing, &found));
     FindClose(listing);
   }
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    if (a.IsFolder != b.IsFolder) return a.IsFolder;
     if (const int byName = StrCmpLogicalW(a.Name.c_str(), b.Name.c_str()); byName != 0)
       return byName < 0;
     if (a.Name != b.Name) return a.Name < b.Name;

@@ -199,8 +199,9 @@ highlighted() { # CAPTION: the right end of its row shows the bar
     [ "$(count_colour "$E2E_WORK/hover.png" $((MENU_RIGHT - 12)) $((MENU_TOP + top + 2)) 6 16 "$HILITE_COLOUR")" = 96 ]
 }
 not_highlighted() { ! highlighted "$1"; }
-first=$(awk -F'\t' '$1 == "item" && $2 == 0 { print $7 }' "$LAYOUT")
-third=$(awk -F'\t' '$1 == "item" && $2 == 2 { print $7 }' "$LAYOUT")
+# Two entries without a sub-menu (its arrow would stand where the bar is read).
+first=$(awk -F'\t' '$1 == "item" && $2 == 1 { print $7 }' "$LAYOUT")
+third=$(awk -F'\t' '$1 == "item" && $2 == 3 { print $7 }' "$LAYOUT")
 xdotool mousemove $((MENU_LEFT + TEXT_LEFT + 30)) $((MENU_TOP + $(row_top "$first") + ROW_HEIGHT / 2))
 e2e_wait 15 "the bar on '$first'" highlighted "$first"
 not_highlighted "$third" || e2e_fail "'$third' is highlighted too"
@@ -210,9 +211,8 @@ not_highlighted "$first" || e2e_fail "the bar stayed on '$first'"
 
 # --- Choosing entries ----------------------------------------------------------------
 
-# By keyboard: no other item starts with "r" (the pointer is on the menu, so
-# that the key reaches it).
-xdotool key r
+# By keyboard: no other item starts with "r".
+tray_type_to_menu r
 e2e_wait 15 "the menu to close after typing 'r'" tray_menu_gone
 e2e_wait 30 "the recorder started from the Desktop" recorder_lines_at_least 1
 check_desktop_launch 1

@@ -59,11 +59,11 @@ open_menu() {
   echo "menu shown after $((SECONDS - started))s at $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM"
 }
 
-# choose_by_letter KEY: opens the menu and types the first letter of one entry
-# (the pointer on the menu, so that the key reaches it).
+# choose_by_letter KEY: opens the menu and types the first letter of one entry.
 choose_by_letter() {
   open_menu
-  xdotool mousemove $(((MENU_LEFT + MENU_RIGHT) / 2)) $((MENU_BOTTOM - 5)) key "$1"
+  xdotool mousemove $(((MENU_LEFT + MENU_RIGHT) / 2)) $((MENU_BOTTOM - 5))
+  tray_type_to_menu "$1"
   e2e_wait 15 "the menu to close after typing '$1'" tray_menu_gone
 }
 

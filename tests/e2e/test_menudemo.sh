@@ -3,7 +3,8 @@
 # buttons: Alt alone then Down drops the first menu and Alt, Right, Down the
 # second, each right below its button; Left from the first button wraps round
 # to the last; Alt with a button's letter drops its menu, and Right and Left
-# switch between open menus; with a menu open, moving the mouse onto the
+# switch between open menus, except that on an item with a sub-menu Right
+# opens the sub-menu and Left closes it again; with a menu open, moving the mouse onto the
 # neighbour's button switches to its menu and a click on the open menu's own
 # button closes it; an item chosen by mouse and one chosen by keyboard each
 # run their command (the demo shows it in its caption), a shortcut does too,
@@ -62,6 +63,33 @@ demo_wait_menu "the Help menu"
 demo_menu_key Left "the Window menu after Left" demo_menu_at $((BAR_LEFT + BUTTON_WINDOW))
 demo_wait_menu "the Window menu"
 demo_escape_menu
+
+# On an item with a sub-menu Right opens the sub-menu, as on a menu bar,
+# instead of switching buttons, and Left closes it again.
+demo_activate
+xdotool key alt+e
+demo_wait_menu "the Edit menu after Alt+E"
+check_below_button "$BUTTON_EDIT" "Alt+E: the menu"
+# The pointer on the first row (Undo); Up twice goes round to "Paste special".
+xdotool mousemove $(((MENU_LEFT + MENU_RIGHT) / 2)) $((MENU_TOP + 10))
+sleep 0.3
+for key in Up Up Right; do
+  xdotool key "$key"
+  sleep 0.2
+done
+e2e_wait 15 "the sub-menu after Right on Paste special" demo_menu_count_is 2
+demo_menu_shown_at $((BAR_LEFT + BUTTON_EDIT)) || e2e_fail "Right on an item with a sub-menu closed the Edit menu"
+xdotool key Left
+e2e_wait 15 "the sub-menu to close after Left" demo_menu_count_is 1
+sleep 0.5
+demo_menu_count_is 1 && demo_menu_at $((BAR_LEFT + BUTTON_EDIT)) ||
+  e2e_fail "Left in the sub-menu did not go back to the Edit menu: menu at '$(demo_menu_rect)'"
+# The sub-menu's items run their commands.
+xdotool key Right
+e2e_wait 15 "the sub-menu again after Right" demo_menu_count_is 2
+xdotool key Return
+e2e_wait 15 "the sub-menu's first item chosen by Enter" demo_caption_is 'Menu demo - Text'
+e2e_wait 15 "the menus to close after the choice" demo_menu_closed
 
 # --- Mouse -------------------------------------------------------------------
 

@@ -47,6 +47,43 @@ tray_menu_rect() {
 tray_menu_shown() { [ -n "$(tray_menu_rect)" ]; }
 tray_menu_gone() { [ -z "$(tray_menu_rect)" ]; }
 
+# x_window_at LEFT TOP WIDTH HEIGHT: the id of the viewable X window that
+# covers exactly that area of the screen, if there is one.
+x_window_at() {
+  local id
+  for id in $(xwininfo -root -tree | awk -v l="$1" -v t="$2" -v w="$3" -v h="$4" '
+    $1 ~ /^0x/ {
+      for (i = 2; i < NF; i++)
+        if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/ && $(i + 1) ~ /^\+-?[0-9]+\+-?[0-9]+$/) {
+          split($i, size, /[x+]/)
+          split(substr($(i + 1), 2), at, "+")
+          if (size[1] == w && size[2] == h && at[1] == l && at[2] == t) print $1
+        }
+    }'); do
+    if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# tray_type_to_menu KEY: types KEY to the open tray menu (MENU_LEFT MENU_TOP
+# MENU_RIGHT MENU_BOTTOM set, the pointer already on it). Under Wine keys go
+# where X's focus is: with no window manager that is the window under the
+# pointer only until a window of the program has been shown and hidden. The
+# menu's own X window gets the focus first, so that the key cannot miss it.
+tray_type_to_menu() {
+  local id
+  id=$(x_window_at "$MENU_LEFT" "$MENU_TOP" $((MENU_RIGHT - MENU_LEFT)) $((MENU_BOTTOM - MENU_TOP)))
+  if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+  else
+    echo "no X window found for the menu at $MENU_LEFT,$MENU_TOP-$MENU_RIGHT,$MENU_BOTTOM: typing to the pointer's window"
+  fi
+  xdotool key "$1"
+}
+
 # tray_open_menu [SECONDS]: a right click on the icon at TRAY_X, TRAY_Y; waits
 # for the menu and sets MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM.
 # Under Wine, the first right click that comes just after an entry was opened

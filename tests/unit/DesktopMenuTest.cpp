@@ -4,6 +4,8 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
+#include "app/FolderMenuItem.h"
+#include "app/LaunchFailure.h"
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
@@ -230,9 +232,10 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
     else
       ASSERT_TRUE(desktop_.AddFile(name));
   }
-  // By name, case ignored, whatever order the file system lists them in.
-  const std::vector<std::wstring> listed = {L"Budget.xls", L"notes.txt", L"Report.lnk",
-                                            L"Tom & Jerry.lnk", L"Tools"};
+  // Folders first, then by name, case ignored, whatever order the file
+  // system lists them in.
+  const std::vector<std::wstring> listed = {L"Tools", L"Budget.xls", L"notes.txt", L"Report.lnk",
+                                            L"Tom & Jerry.lnk"};
 
   Rebuild();
   ASSERT_EQ(EntryCount(), static_cast<int>(names.size()));
@@ -422,12 +425,12 @@ TEST_F(DesktopMenuTest, HiddenAndProtectedEntriesShowAsExplorersSettingsSay) {
   sharedFolder_ = shared_.Path();
   const std::vector<std::wstring> always = {L"Folder", L"noext", L"readonly.txt", L"Shared.txt",
                                             L"system.dat"};
-  const std::vector<std::wstring> hidden = {L"Folder",       L"hidden.txt",    L"noext",
-                                            L"readonly.txt", L"Secret folder", L"Shared.txt",
+  const std::vector<std::wstring> hidden = {L"Folder",    L"Secret folder", L"hidden.txt",
+                                            L"noext",     L"readonly.txt",  L"Shared.txt",
                                             L"system.dat"};
-  const std::vector<std::wstring> all = {L"desktop.ini",   L"desktop.ini", L"Folder",
-                                         L"hidden.txt",    L"noext",       L"readonly.txt",
-                                         L"Secret folder", L"Shared.txt",  L"system.dat"};
+  const std::vector<std::wstring> all = {L"Folder",       L"Secret folder", L"desktop.ini",
+                                         L"desktop.ini",  L"hidden.txt",    L"noext",
+                                         L"readonly.txt", L"Shared.txt",    L"system.dat"};
   struct Case {
     const wchar_t* Setting;
     std::optional<DWORD> Hidden, Protected; // none: the value is not stored
@@ -600,6 +603,33 @@ TEST_F(DesktopMenuTest, BothDesktopsAreMergedInExplorersOrderWhateverTheListingO
   EXPECT_EQ(builder_.EntryFolder(-1), L"");
 }
 
+TEST_F(DesktopMenuTest, FoldersOfBothDesktopsComeBeforeTheirFiles) {
+  struct Entry {
+    std::wstring Name;
+    bool Folder, Shared;
+  };
+  // In the order Explorer shows them: folders by name, then files by name;
+  // a shortcut to a folder is a file.
+  const Entry expected[] = {
+      {L"Alpha", true, true},       {L"beta", true, false},     {L"Folder2", true, false},
+      {L"Folder10", true, true},    {L"zeta", true, false},     {L"aardvark.txt", false, false},
+      {L"Alpha.lnk", false, false}, {L"Zeta.txt", false, true}, {L"Zulu", false, true},
+  };
+  const Entry* made[std::size(expected)];
+  for (size_t i = 0; i < std::size(expected); ++i) made[i] = &expected[std::size(expected) - 1 - i];
+  for (const Entry* entry : made) {
+    const ScratchDesktop& where = entry->Shared ? shared_ : desktop_;
+    ASSERT_TRUE(entry->Folder ? where.AddFolder(entry->Name) : where.AddFile(entry->Name))
+        << entry->Name;
+  }
+  sharedFolder_ = shared_.Path();
+  Rebuild();
+  std::vector<std::wstring> names;
+  for (const Entry& entry : expected) names.push_back(entry.Name);
+  EXPECT_EQ(Hints(), names);
+  ExpectTagsAreImageIndexes();
+}
+
 TEST_F(DesktopMenuTest, AMissingSharedDesktopListsTheUsersAlone) {
   ASSERT_TRUE(desktop_.AddFile(L"Mine.txt"));
   ASSERT_TRUE(desktop_.AddFile(L"Both.txt"));
@@ -691,7 +721,7 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   const Step steps[] = {
       {L"the first rebuild: each type once, each program and shortcut",
        [] { return true; },
-       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Folder 1", dir + L"Tool 1.exe",
+       {dir + L"Folder 1", dir + L"a.txt", dir + L"Broken.lnk", dir + L"Tool 1.exe",
         dir + L"Tool 2.exe"}},
       {L"nothing changed", [] { return true; }, {}},
       {L"a document changed and one added: its type is known",
@@ -720,8 +750,8 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
     expectImages(dir + L"a.txt", dir + L"Folder 1");
   }
   EXPECT_EQ(Hints(),
-            (std::vector<std::wstring>{L"a.txt", L"b.txt", L"Broken.lnk", L"c.txt", L"d.txt",
-                                       L"e.newkind", L"Folder 1", L"Folder 2", L"Tool 3.exe"}));
+            (std::vector<std::wstring>{L"Folder 1", L"Folder 2", L"a.txt", L"b.txt", L"Broken.lnk",
+                                       L"c.txt", L"d.txt", L"e.newkind", L"Tool 3.exe"}));
   // Everything gone: the fixed items alone, no image left.
   for (const std::wstring& name : Hints()) ScratchDesktop::RemoveTree(dir + name);
   Rebuild();
@@ -810,7 +840,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
                            desktop_.Directory() + L"Notes.txt"));
   Rebuild();
   ASSERT_EQ(Hints(),
-            (std::vector<std::wstring>{L"Editor.exe", L"Empty program.exe", L"Folder",
+            (std::vector<std::wstring>{L"Folder", L"Editor.exe", L"Empty program.exe",
                                        L"Link to editor.lnk", L"Link to notes.lnk", L"Notes.txt"}));
   ExpectTagsAreImageIndexes();
   const COLORREF background = RGB(0, 128, 128);
@@ -821,7 +851,7 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
   };
   // A document, a folder and a program without an icon show what the shell's
   // file information gives for them.
-  for (int index : {5, 2, 1}) {
+  for (int index : {5, 0, 2}) {
     SCOPED_TRACE(Item(index)->Hint());
     SHFILEINFOW info{};
     ASSERT_TRUE(SHGetFileInfoW((desktop_.Directory() + Item(index)->Hint()).c_str(), 0, &info,
@@ -832,11 +862,11 @@ TEST_F(DesktopMenuTest, EntriesShowTheShellsIconsAndShortcutsTheirTargets) {
     EXPECT_LE(imageOf(index)->LargestDifference(expected), 3);
   }
   // A shortcut shows its target's icon: the program's own, the document's.
-  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(0)), 3);
+  EXPECT_LE(imageOf(3)->LargestDifference(*imageOf(1)), 3);
   EXPECT_LE(imageOf(4)->LargestDifference(*imageOf(5)), 3);
   // and those differ: the program has an icon of its own.
-  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(1)), 3);
-  EXPECT_GT(imageOf(0)->LargestDifference(*imageOf(5)), 3);
+  EXPECT_GT(imageOf(1)->LargestDifference(*imageOf(2)), 3);
+  EXPECT_GT(imageOf(1)->LargestDifference(*imageOf(5)), 3);
 }
 
 TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
@@ -860,6 +890,199 @@ TEST_F(DesktopMenuTest, AShortcutNamingAnIconShowsThatIcon) {
   DrawImage(*images_, 0, actual);
   EXPECT_LE(actual.LargestDifference(expected), 3);
   EXPECT_EQ(iconPaths_, (std::vector<std::wstring>{desktop_.Directory() + L"Target.txt"}));
+}
+
+// The tray menu's item for a Desktop entry.
+TMenuItem* EntryItem(TPopupMenu& menu, const std::wstring& hint) {
+  for (int i = 0; i < menu.Items()->Count(); ++i)
+    if (menu.Items()->Items(i)->Hint() == hint) return menu.Items()->Items(i);
+  return nullptr;
+}
+
+std::wstring SubHints(const TMenuItem& item) {
+  std::wstring hints;
+  for (int i = 0; i < item.Count(); ++i) hints += (i ? L"|" : L"") + item.Items(i)->Hint();
+  return hints;
+}
+
+std::vector<ItemView> SubItems(const TMenuItem& item) {
+  std::vector<ItemView> items;
+  for (int i = 0; i < item.Count(); ++i) {
+    const TMenuItem* child = item.Items(i);
+    items.push_back({child->Caption(), child->Hint(), child->Tag(), child->Break()});
+  }
+  return items;
+}
+
+class DesktopCascadeTest : public DesktopMenuTest {
+protected:
+  void RebuildWithOpen() {
+    builder_.Rebuild(*menu_, *images_, &owner_,
+                     {[](TObject*) {}, [](TObject*) {}, [](TObject*) {},
+                      [this](const std::wstring& path, const std::wstring& folder) {
+                        opened_.push_back({path, folder});
+                      }});
+  }
+  // The sub-menu of item opens, as the platform's request would open it.
+  bool Open(TMenuItem* item) {
+    return item && builder_.FillSubmenu(*menu_, *images_, item->Handle());
+  }
+  // Every item of the open menus shows the image of its own entry (folders
+  // show the one looked up for the first of them).
+  void ExpectImagesOfTheirEntries(const TMenuItem& parent) {
+    for (int i = 0; i < parent.Count(); ++i) {
+      const TMenuItem* child = parent.Items(i);
+      if (child->Hint().empty() || dynamic_cast<const TFolderMenuItem*>(child)) continue;
+      EXPECT_EQ(ImageColor(*images_, child->Tag()), ColorOf(child->Hint())) << child->Hint();
+    }
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> opened_;
+};
+
+TEST_F(DesktopCascadeTest, AFolderIsReadOnlyWhenItsSubmenuOpensAndAgainAtEachOpening) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools\\Sub"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\b.bee"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\A & B.lnk"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\hidden.txt", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\Sub\\deep.dee"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Zeta"));
+  ASSERT_TRUE(desktop_.AddFile(L"Zeta\\z.zed"));
+  ASSERT_TRUE(desktop_.AddFile(L"top.txt"));
+  RebuildWithOpen();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Tools", L"Zeta", L"top.txt"}));
+  ExpectTagsAreImageIndexes();
+  // Before it opens the folder is not read: it shows the sub-menu arrow
+  // through one disabled placeholder.
+  TMenuItem* tools = EntryItem(*menu_, L"Tools");
+  for (const std::wstring& path : iconPaths_) EXPECT_EQ(path.find(L"b.bee"), std::wstring::npos);
+  ASSERT_EQ(tools->Count(), 1);
+  EXPECT_FALSE(tools->Items(0)->Enabled());
+  EXPECT_EQ(tools->Items(0)->Tag(), -2);
+  EXPECT_EQ(GetSubMenu(menu_->Handle(), 0), tools->Handle());
+  EXPECT_EQ(EntryItem(*menu_, L"top.txt")->Count(), 0);
+
+  ASSERT_TRUE(Open(tools));
+  // Folders first, Explorer's order, hidden files as Explorer hides them;
+  // the images follow the tray entries'.
+  EXPECT_EQ(SubItems(*tools), (std::vector<ItemView>{{L"Sub", L"Sub", 3, mbNone},
+                                                     {L"A && B", L"A & B.lnk", 4, mbNone},
+                                                     {L"b.bee", L"b.bee", 5, mbNone}}));
+  EXPECT_EQ(GetMenuItemCount(tools->Handle()), 3);
+  EXPECT_EQ(images_->Count(), 6);
+  ExpectImagesOfTheirEntries(*menu_->Items());
+  ExpectImagesOfTheirEntries(*tools);
+
+  // A deeper folder's images follow those of the menus it opens from.
+  TMenuItem* sub = tools->Items(0);
+  ASSERT_TRUE(Open(sub));
+  EXPECT_EQ(SubItems(*sub), (std::vector<ItemView>{{L"deep.dee", L"deep.dee", 6, mbNone}}));
+  EXPECT_EQ(images_->Count(), 7);
+  ExpectImagesOfTheirEntries(*sub);
+
+  // Opened again, the folder shows what it holds now; the images of the
+  // closed deeper menu are given up.
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\c.cee"));
+  ASSERT_TRUE(Open(tools));
+  EXPECT_EQ(SubHints(*tools), L"Sub|A & B.lnk|b.bee|c.cee");
+  EXPECT_EQ(images_->Count(), 7);
+  ExpectImagesOfTheirEntries(*tools);
+
+  // A sibling takes the places of the one it closes.
+  TMenuItem* zeta = EntryItem(*menu_, L"Zeta");
+  ASSERT_TRUE(Open(zeta));
+  EXPECT_EQ(SubItems(*zeta), (std::vector<ItemView>{{L"z.zed", L"z.zed", 3, mbNone}}));
+  EXPECT_EQ(images_->Count(), 4);
+  ExpectImagesOfTheirEntries(*menu_->Items());
+  ExpectImagesOfTheirEntries(*zeta);
+
+  // Every entry's item knows its path, for the shell's menu on a right click.
+  EXPECT_EQ(builder_.EntryPath(*tools), desktop_.Directory() + L"Tools");
+  EXPECT_EQ(builder_.EntryPath(*tools->Items(2)), desktop_.Directory() + L"Tools\\b.bee");
+  EXPECT_EQ(builder_.EntryPath(*zeta->Items(0)), desktop_.Directory() + L"Zeta\\z.zed");
+  EXPECT_EQ(builder_.EntryPath(*Item(menu_->Items()->Count() - 2)), L""); // "Options"
+  EXPECT_EQ(builder_.EntryPath(*tools->Parent()), L"");
+
+  // Choosing an entry opens its full path from its own folder.
+  tools->Items(2)->Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].first, desktop_.Directory() + L"Tools\\b.bee");
+  EXPECT_EQ(opened_[0].second, desktop_.Directory() + L"Tools\\");
+
+  // The next rebuild starts over: the tray entries' images alone.
+  RebuildWithOpen();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(EntryItem(*menu_, L"Tools")->Count(), 1);
+  // Menus that are no folder's are left alone.
+  EXPECT_FALSE(builder_.FillSubmenu(*menu_, *images_, menu_->Handle()));
+}
+
+TEST_F(DesktopCascadeTest, EmptyMissingAndUnreadableFoldersShowOneDisabledNotice) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Empty"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Gone"));
+  RebuildWithOpen();
+  ASSERT_TRUE(RemoveDirectoryW((desktop_.Directory() + L"Gone").c_str()));
+  struct Case {
+    const wchar_t* Name;
+    std::wstring Caption;
+  };
+  const Case cases[] = {
+      {L"Empty", L"(Empty)"},
+      {L"Gone", SystemErrorText(ERROR_PATH_NOT_FOUND)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMenuItem* folder = EntryItem(*menu_, c.Name);
+    ASSERT_TRUE(Open(folder));
+    ASSERT_EQ(folder->Count(), 1);
+    EXPECT_FALSE(c.Caption.empty());
+    EXPECT_EQ(folder->Items(0)->Caption(), c.Caption);
+    EXPECT_FALSE(folder->Items(0)->Enabled());
+    EXPECT_EQ(folder->Items(0)->Tag(), -2);
+    EXPECT_EQ(images_->Count(), EntryCount());
+  }
+}
+
+TEST_F(DesktopCascadeTest, AShortcutToAFolderCascadesAndALoopOnlyAsFarAsOpened) {
+  ASSERT_TRUE(shared_.AddFolder(L"Target"));
+  ASSERT_TRUE(shared_.AddFile(L"Target\\inside.txt"));
+  // A link back to the folder it lies in.
+  ASSERT_TRUE(
+      SaveShortcut(shared_.Directory() + L"Target\\Again.lnk", shared_.Path() + L"\\Target"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To target.lnk", shared_.Path() + L"\\Target"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To file.lnk",
+                           shared_.Directory() + L"Target\\inside.txt"));
+  RebuildWithOpen();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"To file.lnk", L"To target.lnk"}));
+  EXPECT_EQ(EntryItem(*menu_, L"To file.lnk")->Count(), 0);
+  TMenuItem* item = EntryItem(*menu_, L"To target.lnk");
+  for (int depth = 1; depth <= 4; ++depth) {
+    SCOPED_TRACE(depth);
+    ASSERT_TRUE(Open(item));
+    EXPECT_EQ(SubHints(*item), L"Again.lnk|inside.txt");
+    EXPECT_EQ(images_->Count(), 2 + 2 * depth);
+    // The loop's item is not read until it opens.
+    item = item->Items(0);
+    ASSERT_EQ(item->Count(), 1);
+    EXPECT_FALSE(item->Items(0)->Enabled());
+  }
+  item->Parent()->Items(1)->Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].first, shared_.Directory() + L"Target\\inside.txt");
+  EXPECT_EQ(opened_[0].second, shared_.Directory() + L"Target\\");
+}
+
+TEST_F(DesktopCascadeTest, ALongSubmenuIsLaidOutInColumnsLikeTheTrayMenu) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Many"));
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(desktop_.AddFile(L"Many\\" + std::to_wstring(i) + L".txt"));
+  rowsPerColumn_ = 3;
+  RebuildWithOpen();
+  TMenuItem* many = EntryItem(*menu_, L"Many");
+  ASSERT_TRUE(Open(many));
+  ASSERT_EQ(many->Count(), 7);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(many->Items(i)->Break(), i == 3 || i == 6 ? mbBarBreak : mbNone) << i;
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {

@@ -211,6 +211,28 @@ TEST(LaunchFailure, ADeepPathIsNamedByItsLastPart) {
   EXPECT_EQ(text->rfind(L"Cannot open \u201Ctool.exe\u201D.\n", 0), 0u);
 }
 
+TEST(LaunchFailure, ALongNameIsShortenedInItsMiddleSoThatTheReasonAlwaysShows) {
+  const std::wstring reason = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  for (size_t length : {200u, 230u, 400u}) {
+    SCOPED_TRACE(length);
+    const std::wstring name = L"Report " + std::wstring(length - 11, L'x') + L".exe";
+    for (const std::wstring& file : {name, L"C:\\Apps\\" + name}) {
+      const std::optional<std::wstring> text = LaunchFailureText(file, SE_ERR_FNF, 0);
+      ASSERT_TRUE(text);
+      // Short enough to read at a glance, both ends of the name kept.
+      const size_t open = text->find(L'\u201C'), close = text->find(L'\u201D');
+      ASSERT_NE(close, std::wstring::npos);
+      const std::wstring quoted = text->substr(open + 1, close - open - 1);
+      EXPECT_LE(quoted.size(), 60u) << quoted.size();
+      EXPECT_EQ(quoted.rfind(L"Report xxx", 0), 0u);
+      EXPECT_NE(quoted.find(L'\u2026'), std::wstring::npos);
+      EXPECT_TRUE(quoted.ends_with(L"xxx.exe"));
+      EXPECT_TRUE(text->ends_with(L".\n" + reason));
+      EXPECT_LE(text->size(), TkxTray::kMaxBalloonTextLength);
+    }
+  }
+}
+
 TEST_F(LaunchTest, ARefusedLaunchShowsABalloonNamingTheFileAndTheReason) {
   LauncherSettings.AppName = L"C:\\Apps\\gone.exe";
   LauncherSettings.AppShow = L"0";

@@ -5,11 +5,13 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "menus97/MainMenus97.h"
+#include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/forms/FormReader.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,43 @@ protected:
   TImageList* images_ = nullptr;
   std::vector<ShellCall> calls_;
 };
+
+TEST_F(MainFormDesktopMenuTest, AFoldersSubmenuIsFilledOnItsOpeningRequestBeforeItIsStyled) {
+  auto* styling = new TPopupMenus97(&form_);
+  styling->SetPopupMenu(menu_);
+  styling->SetImages(images_);
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\Editor.exe"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\Notes.txt"));
+  form_.PopupMenu1Popup(menu_);
+  TMenuItem* tools = ItemWithHint(L"Tools");
+  ASSERT_NE(tools, nullptr);
+  const HMENU submenu = tools->Handle();
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    if (opening == 2) {
+      ASSERT_TRUE(desktop_.AddFile(L"Tools\\Later.txt"));
+    }
+    SendMessageW(PopupList::Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu), 0);
+    ASSERT_EQ(tools->Count(), opening + 1);
+    ASSERT_EQ(GetMenuItemCount(submenu), opening + 1);
+    EXPECT_EQ(images_->Count(), 1 + tools->Count());
+    for (int i = 0; i < tools->Count(); ++i) {
+      MENUITEMINFOW info{sizeof(info)};
+      info.fMask = MIIM_FTYPE | MIIM_DATA;
+      ASSERT_TRUE(GetMenuItemInfoW(submenu, i, TRUE, &info));
+      EXPECT_TRUE(info.fType & MFT_OWNERDRAW) << i;
+      EXPECT_EQ(info.dwItemData, reinterpret_cast<ULONG_PTR>(styling));
+    }
+  }
+  // An entry of the sub-menu opens by its full path from its own folder.
+  calls_.clear();
+  tools->Items(0)->Click();
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].File, desktop_.Directory() + L"Tools\\Editor.exe");
+  EXPECT_EQ(calls_[0].Directory, desktop_.Directory() + L"Tools\\");
+  EXPECT_EQ(calls_[0].Show, SW_SHOW);
+}
 
 TEST_F(MainFormDesktopMenuTest, PopupHandlerIsFoundByNameAndRebuildsTheMenu) {
   ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));

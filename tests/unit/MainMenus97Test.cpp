@@ -196,6 +196,33 @@ TEST_F(MainMenus97, OnAnMdiFormTheButtonsFollowTheTopLevelItems) {
   EXPECT_EQ(info.dwItemData, reinterpret_cast<ULONG_PTR>(static_cast<TCustomMenus97*>(styling_)));
 }
 
+TEST_F(MainMenus97, TheButtonOfAnItemWithoutSubItemsRunsTheItem) {
+  Build(fsMDIForm, true);
+  TMenuItem* go = Add(L"&Go", menu_->Items());
+  int clicks = 0;
+  go->OnClick = [&](TObject* sender) { clicks += sender == go; };
+  SyncNow(form_->Handle());
+  ASSERT_EQ(bar_->ControlCount(), 4);
+  TMenuSpeedButton* button = Button(3);
+  EXPECT_EQ(button->Caption(), L"&Go");
+  EXPECT_EQ(button->Tag(), 0); // no drop-down
+  test::LoopSteps steps;       // ends a menu that should not be there
+  steps.Then([] { EndMenu(); });
+  form_->Noted.clear();
+  button->MouseDown(mbLeft, 0, 0, 0);
+  EXPECT_TRUE(test::PumpUntil([&] { return clicks > 0; }));
+  test::PumpPending();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form_->CountOf(WM_ENTERMENULOOP, 0) + form_->CountOf(WM_ENTERMENULOOP, 1), 0);
+  EXPECT_FALSE(button->MenuDown());
+  EXPECT_FALSE(button->Pressed());
+  // Its letter with Alt runs it too.
+  SendMessageW(form_->Handle(), WM_SYSCHAR, 'g', 1 << 29);
+  EXPECT_TRUE(test::PumpUntil([&] { return clicks == 2; }));
+  // The buttons of the other items still drop their menus.
+  EXPECT_EQ(reinterpret_cast<HMENU>(Button(0)->Tag()), menu_->Items()->Items(0)->Handle());
+}
+
 TEST_F(MainMenus97, OnAnOrdinaryFormNoButtonsAreMade) {
   SyncNow(form_->Handle());
   EXPECT_EQ(bar_->ControlCount(), 0);

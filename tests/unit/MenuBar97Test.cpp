@@ -31,6 +31,24 @@ void Click() {
   SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
+BOOL CALLBACK CountMenuWindow(HWND wnd, LPARAM lParam) noexcept {
+  wchar_t name[16] = {};
+  if (IsWindowVisible(wnd) && GetClassNameW(wnd, name, 16) && lstrcmpW(name, L"#32768") == 0)
+    ++*reinterpret_cast<int*>(lParam);
+  return TRUE;
+}
+
+// The menu windows that show on this thread.
+int ShownMenuWindows() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &CountMenuWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+void PostKeys(HWND wnd, std::initializer_list<WPARAM> keys) {
+  for (WPARAM key : keys) PostMessageW(wnd, WM_KEYDOWN, key, 0);
+}
+
 // The styling component whose handling of the loop's end fails.
 class TFailingMainMenus97 : public TMainMenus97 {
 public:
@@ -242,6 +260,104 @@ TEST_F(MenuBar97, TheMouseMovingOntoAnotherButtonSwitchesMenusAndAClickOnTheOpen
   EXPECT_EQ(form_->CountOf(WM_ENTERMENULOOP, 0) + form_->CountOf(WM_ENTERMENULOOP, 1), 2);
   EXPECT_EQ(MenuHookHandle(), nullptr);
   EXPECT_EQ(GetKeyState(VK_ESCAPE) & 0x8000, 0); // no key left down
+}
+
+// File's third item, "Recent", opens a sub-menu of two files.
+struct KeyCase {
+  const char* What;
+  std::vector<WPARAM> InSubMenu; // keys typed once the sub-menu shows
+  int SubMenusAfter;             // sub-menus still shown after them
+  int Button;                    // the button whose menu is open then
+};
+
+TEST_F(MenuBar97, LeftAndRightOpenAndCloseSubMenusAndSwitchButtonsOnlyWhereABarWould) {
+  AddButtons();
+  TMenuItem* recent = Add(L"&Recent", menu_->Items()->Items(0));
+  Add(L"one.txt", recent);
+  Add(L"two.txt", recent);
+  const KeyCase kCases[] = {
+      {"Left in the sub-menu closes it", {VK_LEFT}, 0, 0},
+      {"Left in the top drop-down switches", {VK_LEFT, VK_LEFT}, 0, 2},
+      {"Right on an item without a sub-menu switches", {VK_RIGHT}, 0, 1},
+  };
+  for (const KeyCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    const HWND wnd = form_->Handle();
+    HMENU opened = nullptr;
+    TMenuSpeedButton* beside = nullptr;
+    int subMenus = -1, after = -1;
+    TMenuSpeedButton* current = nullptr;
+    LoopSteps steps;
+    // Down to "Recent", then Right: its sub-menu opens, no button switch.
+    steps.Then([&] { PostKeys(wnd, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}); });
+    steps.Then([&] {
+      opened = form_->LastDropDown;
+      beside = CurrentMenuButton;
+      subMenus = ShownMenuWindows() - 1;
+      for (WPARAM key : c.InSubMenu) PostMessageW(wnd, WM_KEYDOWN, key, 0);
+    });
+    steps.Then([] {}); // a switch opens the next menu in a loop of its own
+    steps.Then([&] {
+      after = ShownMenuWindows() - 1;
+      current = CurrentMenuButton;
+      EndMenu();
+    });
+    Button(0)->MouseDown(mbLeft, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return steps.Done() && !ActiveMenuBar; }));
+    EXPECT_EQ(opened, recent->Handle());
+    EXPECT_EQ(beside, Button(0));
+    EXPECT_EQ(subMenus, 1);
+    EXPECT_EQ(after, c.SubMenusAfter);
+    EXPECT_EQ(current, Button(c.Button));
+    test::PumpPending();
+  }
+}
+
+TEST_F(MenuBar97, AClickOnTheOpenMenusOwnButtonClosesItsSubMenusToo) {
+  AddButtons();
+  TMenuItem* recent = Add(L"&Recent", menu_->Items()->Items(0));
+  Add(L"one.txt", recent);
+  const HWND wnd = form_->Handle();
+  int subMenus = -1, stillOpen = 0;
+  LoopSteps steps;
+  // Enter on "Recent" opens its sub-menu.
+  steps.Then([&] { PostKeys(wnd, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}); });
+  steps.Then([&] {
+    subMenus = ShownMenuWindows() - 1;
+    MoveMouse(ScreenCentre(Button(0)));
+  });
+  steps.Then([&] { Click(); });
+  for (int i = 0; i < 5; ++i)
+    steps.Then([&] {
+      if (ActiveMenuBar) ++stillOpen;
+      EndMenu();
+    });
+  Button(0)->MouseDown(mbLeft, 0, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return steps.Done() && !ActiveMenuBar; }));
+  test::PumpPending();
+  EXPECT_EQ(subMenus, 1);
+  EXPECT_EQ(stillOpen, 0); // one click closed it all
+  EXPECT_EQ(ShownMenuWindows(), 0);
+  EXPECT_FALSE(Button(0)->MenuDown());
+  EXPECT_FALSE(Button(0)->Pressed());
+  EXPECT_EQ(form_->CountOf(WM_ENTERMENULOOP, 0) + form_->CountOf(WM_ENTERMENULOOP, 1), 1);
+}
+
+TEST_F(MenuBar97, ALoopNoButtonStartedRaisesTheFirstButtonOnlyWhileItRuns) {
+  AddButtons();
+  bool raisedDuringLoop = false;
+  LoopSteps steps;
+  steps.Then([&] {
+    raisedDuringLoop = Button(0)->MouseInControl();
+    EndMenu();
+  });
+  // Alt+Space: the window's system menu.
+  SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
+  ASSERT_TRUE(PumpUntil([&] { return steps.Done() && !ActiveMenuBar; }));
+  EXPECT_TRUE(raisedDuringLoop);
+  EXPECT_FALSE(Button(0)->MouseInControl());
+  EXPECT_EQ(CurrentMenuButton, nullptr);
+  EXPECT_FALSE(bar_->MenuMode());
 }
 
 TEST_F(MenuBar97, AltWithAButtonsAcceleratorDropsItsMenu) {

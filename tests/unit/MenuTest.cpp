@@ -301,6 +301,50 @@ TEST_F(Menu, ABulkUpdateRebuildsAHandedOutMenuOnceAtItsEnd) {
   EXPECT_EQ(ReadItem(handle, 2).Text, L"Three");
 }
 
+TEST_F(Menu, ChangingASubMenuRebuildsOnlyTheMenusWhoseEntriesChanged) {
+  auto* menu = new TPopupMenu(owner_.get());
+  TMenuItem* folder = NewItem(owner_.get(), L"Folder");
+  TMenuItem* plain = NewItem(owner_.get(), L"Plain");
+  folder->Add(NewItem(owner_.get(), L"placeholder"));
+  menu->Items()->Add(folder);
+  menu->Items()->Add(plain);
+  const HMENU root = menu->Handle();
+  const HMENU sub = folder->Handle();
+  // Marks that a rebuild of the root's platform menu would take away, as it
+  // would the styling of a menu open on screen.
+  MENUITEMINFOW data{sizeof(data)};
+  data.fMask = MIIM_DATA;
+  data.dwItemData = 77;
+  ASSERT_TRUE(SetMenuItemInfoW(root, 0, TRUE, &data));
+  ASSERT_TRUE(SetMenuItemInfoW(root, 1, TRUE, &data));
+  const unsigned revision = menu->Items()->Revision();
+
+  // Sub-items replaced in bulk: the sub-menu is rebuilt once, at the end.
+  folder->BeginUpdate();
+  folder->Clear();
+  for (const wchar_t* caption : {L"a", L"b", L"c"}) folder->Add(NewItem(nullptr, caption));
+  EXPECT_EQ(GetMenuItemCount(sub), 1); // not yet
+  folder->EndUpdate();
+  ASSERT_EQ(GetMenuItemCount(sub), 3);
+  EXPECT_EQ(ReadItem(sub, 2).Text, L"c");
+  EXPECT_EQ(folder->Handle(), sub);
+  EXPECT_EQ(ReadItem(root, 0).Data, 77u);
+  EXPECT_EQ(ReadItem(root, 0).SubMenu, sub);
+  // and so does the root, when asked for its menu.
+  EXPECT_EQ(menu->Handle(), root);
+  EXPECT_EQ(ReadItem(root, 0).Data, 77u);
+  EXPECT_NE(menu->Items()->Revision(), revision); // what was worked out from it is stale
+
+  // An item's own entry changes in its parent only: gaining a first sub-item.
+  plain->Add(NewItem(nullptr, L"first"));
+  EXPECT_EQ(ReadItem(root, 1).SubMenu, plain->Handle());
+  EXPECT_EQ(ReadItem(plain->Handle(), 0).Text, L"first");
+  // and losing the last.
+  plain->Items(0)->Free();
+  EXPECT_EQ(ReadItem(root, 1).SubMenu, nullptr);
+  EXPECT_EQ(ReadItem(root, 1).Text, L"Plain");
+}
+
 TEST_F(Menu, AShortcutKeyWithItsModifiersHeldRunsItsEnabledItem) {
   auto* menu = new TMainMenu(owner_.get());
   TMenuItem* file = NewItem(owner_.get(), L"&File");

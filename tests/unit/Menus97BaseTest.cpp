@@ -194,6 +194,29 @@ TEST_F(Menus97Base, AFreedMenuIsForgottenAndImagesSetTheCellSize) {
   EXPECT_EQ(styling->CheckCellHeight(), 34);
 }
 
+TEST_F(Menus97Base, AnImageListFreedElsewhereIsForgottenAndItemsDrawWithoutIt) {
+  TComponentPtr<TForm> other(new TForm(nullptr));
+  auto* images = new TImageList(other.get());
+  images->AddIcon(test::SolidIcon(test::kRedImage).get());
+  TPopupMenus97* styling = NewStyling(false);
+  styling->SetImages(images);
+  TMenuItem* item = Add(L"Open", 0); // the first image
+  styling->SetPopupMenu(menu_);
+  other.reset(); // the list goes with its form
+  ASSERT_EQ(styling->Images(), nullptr);
+  EXPECT_EQ(styling->CheckCellWidth(), 20); // the cell keeps its size
+  EXPECT_GT(Measure(*styling, item).cx, 0);
+  test::MemoryPicture picture(120, 24, RGB(1, 2, 3));
+  EXPECT_EQ(Draw(*styling, item, picture, RECT{0, 0, 120, 24}), 1);
+  EXPECT_EQ(picture.Count(RECT{0, 0, 120, 24}, test::kRedImage), 0);
+  // A list set again is watched again; one set to none is no longer watched.
+  auto* own = new TImageList(form_.get());
+  styling->SetImages(own);
+  styling->SetImages(nullptr);
+  own->Free();
+  EXPECT_EQ(styling->Images(), nullptr);
+}
+
 TEST_F(Menus97Base, TheWindowListOfAnMdiFormIsCopiedOncePerMenuLoop) {
   TMenuItem* window = Add(L"&Window");
   Add(L"&Tile", -2, window);

@@ -95,6 +95,16 @@ TEST_F(Menus97Measure, SizesFollowImagesTextShortcutsAcceleratorsAndTheBanner) {
        [](TPopupMenus97& s) {
          return SIZE{Width(s.Font(), L"Notes.txt") + 20 + 25, 20};
        }},
+      {"but not in its sub-menus: the banner runs down the popup itself only", true,
+       [](Menus97Measure& t, TPopupMenus97& s) {
+         s.SetBanner(true);
+         s.SetBannerWidth(25);
+         TMenuItem* folder = t.Add(L"Folder", 0);
+         return t.Add(L"Notes.txt", 1, folder);
+       },
+       [](TPopupMenus97& s) {
+         return SIZE{Width(s.Font(), L"Notes.txt") + 20, 20};
+       }},
       {"fixed sizes are taken as they are, without the banner", true,
        [](Menus97Measure& t, TPopupMenus97& s) {
          s.SetBanner(true);
@@ -131,8 +141,8 @@ TEST_F(Menus97Measure, SizesFollowImagesTextShortcutsAcceleratorsAndTheBanner) {
     EXPECT_EQ(measured.cx, expected.cx);
     EXPECT_EQ(measured.cy, expected.cy);
     // Every sibling of the drop-down is as wide, but for its own "&".
-    for (int i = 0; i < menu_->Items()->Count(); ++i) {
-      TMenuItem* sibling = menu_->Items()->Items(i);
+    for (int i = 0; i < item->Parent()->Count(); ++i) {
+      TMenuItem* sibling = item->Parent()->Items(i);
       if (styling->ItemWidth() != 0 || styling->OnMeasureItem) continue;
       const int ampersand =
           sibling->Caption().find(L'&') != std::wstring::npos ? Width(styling->Font(), L"&") : 0;

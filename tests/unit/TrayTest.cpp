@@ -310,7 +310,6 @@ TEST_F(Tray, WhileLoadingActiveReadsFalseAndTheEndOfLoadingAddsTheIcon) {
   tray->SetLoading();
   tray->SetName(L"kxTray1");
   EXPECT_FALSE(tray->Active());
-  tray->SetActive(false); // a stored False: reads False already, nothing happens
   tray->SetTip(L"Trelvix");
   EXPECT_TRUE(ShellCalls().empty());
   EXPECT_EQ(tray->WindowHandle(), nullptr);
@@ -318,6 +317,41 @@ TEST_F(Tray, WhileLoadingActiveReadsFalseAndTheEndOfLoadingAddsTheIcon) {
   ASSERT_EQ(ShellCalls().size(), 1u);
   EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_ADD));
   EXPECT_TRUE(tray->Active());
+}
+
+TEST_F(Tray, InactiveMeansNoIconWhetherSetWhileLoadingOrWhileAnAddIsRetried) {
+  const auto savedDelays = TkxTray::AddRetryDelays;
+  TkxTray::AddRetryDelays = {std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
+  struct Case {
+    const char* What;
+    bool WhileLoading;
+    int RefusedAdds;
+    size_t AddsBefore; // adds sent before Active goes False
+  };
+  const Case kCases[] = {
+      {"stored False in the form", true, 0, 0},
+      {"set False while the refused add waits for its retry", false, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.What);
+    ShellCalls().clear();
+    g_refusedAdds = c.RefusedAdds;
+    TkxTray* tray = LoadedTray([&](TkxTray& t) {
+      if (c.WhileLoading) t.SetActive(false);
+    });
+    EXPECT_EQ(CountOf(NIM_ADD), c.AddsBefore);
+    if (!c.WhileLoading) tray->SetActive(false);
+    test::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(CountOf(NIM_ADD), c.AddsBefore); // no retry, no add at the end of loading
+    EXPECT_FALSE(tray->Active());
+    // True again adds it.
+    g_refusedAdds = 0;
+    tray->SetActive(true);
+    EXPECT_EQ(CountOf(NIM_ADD), c.AddsBefore + 1);
+    EXPECT_TRUE(tray->Active());
+    tray->Free();
+  }
+  TkxTray::AddRetryDelays = savedDelays;
 }
 
 TEST_F(Tray, ClearingThePictureWithNoNamesLeavesTheShellWithoutAnIcon) {
@@ -604,7 +638,10 @@ TEST_F(Tray, AFormDescriptionSetsEveryPublishedProperty) {
   auto* tray = dynamic_cast<TkxTray*>(form->FindComponent(L"kxTray1"));
   ASSERT_NE(tray, nullptr);
 
-  // A stored Active = False does not keep the icon away.
+  // A stored Active = False keeps the icon away until Active is set True.
+  EXPECT_TRUE(ShellCalls().empty());
+  EXPECT_FALSE(tray->Active());
+  tray->SetActive(true);
   ASSERT_EQ(ShellCalls().size(), 1u);
   const ShellCall& add = ShellCalls()[0];
   EXPECT_EQ(add.Message, static_cast<DWORD>(NIM_ADD));

@@ -130,9 +130,10 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
   if (item->parent_) throw Exception(L"Menu inserted twice");
   if (index < 0 || index > Count())
     throw Exception(FormatMessageText(L"List index out of bounds (%s)", std::to_wstring(index)));
+  const bool firstSubItem = items_.empty();
   items_.insert(items_.begin() + index, item);
   item->parent_ = this;
-  Changed();
+  Changed(firstSubItem);
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -140,7 +141,7 @@ void TMenuItem::Remove(TMenuItem* item) {
   if (at == items_.end()) return;
   items_.erase(at);
   item->parent_ = nullptr;
-  Changed();
+  Changed(items_.empty());
 }
 
 void TMenuItem::Clear() {
@@ -210,32 +211,54 @@ void TMenuItem::RebuildHandle() {
   }
 }
 
-void TMenuItem::Changed() {
-  // Platform menus already handed out are rebuilt at once, from the inside
-  // out: an item that gains or loses its sub-items changes its parent's entry.
-  // While the menu is being updated in bulk they are rebuilt once, at the end.
-  for (TMenuItem* item = this; item; item = item->parent_) {
-    item->stale_ = true;
-    item->revision_ = NextRevision();
-    if (item->handle_ && !Updating()) item->RebuildHandle();
+void TMenuItem::Changed(bool ownEntryChanged) {
+  // A platform menu already handed out is rebuilt at once; while the menu is
+  // being updated in bulk, once at the end. Only the menus whose entries
+  // changed are rebuilt: the others may be open on screen (a sub-menu filled
+  // as it opens), and rebuilding them would cost as much as their length.
+  // An item that gains its first sub-item or loses its last changes its own
+  // entry in its parent's menu; an item updated in bulk itself looks at its
+  // entry once, at the end (emptied and filled again, it keeps it).
+  stale_ = true;
+  if (handle_ && !Updating()) RebuildHandle();
+  if (ownEntryChanged && parent_) {
+    if (!Updating())
+      parent_->RebuildHandleIfHandedOut();
+    else if (updateCount_ == 0)
+      parent_->stale_ = true;
   }
+  for (TMenuItem* item = this; item; item = item->parent_) item->revision_ = NextRevision();
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
 }
 
+void TMenuItem::RebuildHandleIfHandedOut() {
+  stale_ = true;
+  if (handle_) RebuildHandle();
+}
+
 bool TMenuItem::Updating() const {
-  const TMenuItem* root = this;
-  while (root->parent_) root = root->parent_;
-  return root->updateCount_ > 0;
+  for (const TMenuItem* item = this; item; item = item->parent_)
+    if (item->updateCount_ > 0) return true;
+  return false;
 }
 
 void TMenuItem::BeginUpdate() { ++updateCount_; }
 
 void TMenuItem::EndUpdate() {
-  if (updateCount_ > 0 && --updateCount_ == 0 && handle_) Handle();
+  if (updateCount_ == 0 || --updateCount_ > 0 || Updating()) return;
+  RebuildStale();
+  if (parent_ && parent_->handle_ && !parent_->stale_ &&
+      (GetSubMenu(parent_->handle_, MenuIndex()) != nullptr) != !items_.empty())
+    parent_->RebuildHandleIfHandedOut();
+}
+
+void TMenuItem::RebuildStale() {
+  if (handle_ && stale_) RebuildHandle();
+  for (TMenuItem* item : items_) item->RebuildStale();
 }
 
 void TMenuItem::ItemChanged() {
-  if (parent_) parent_->Changed();
+  if (parent_) parent_->Changed(false);
 }
 
 namespace {

@@ -61,8 +61,9 @@ public:
   // Frees every sub-item.
   void Clear();
 
-  // Many changes in a row (on a menu's root item): the platform menus already
-  // handed out are rebuilt once, at EndUpdate, instead of at each change.
+  // Many changes in a row (to the sub-items of this item, at any depth): the
+  // platform menus already handed out are rebuilt once, at EndUpdate, instead
+  // of at each change.
   void BeginUpdate();
   void EndUpdate();
 
@@ -83,7 +84,11 @@ public:
 private:
   friend class TMenu;
   // The sub-items changed: rebuild the platform menu and tell the menu.
-  void Changed();
+  // ownEntryChanged: this item's own entry in its parent's menu changed too.
+  void Changed(bool ownEntryChanged);
+  // Rebuilds the handed-out platform menus that changes left stale, at any depth.
+  void RebuildStale();
+  void RebuildHandleIfHandedOut();
   // This item's look changed: its parent's platform menu is rebuilt.
   void ItemChanged();
   void RebuildHandle();

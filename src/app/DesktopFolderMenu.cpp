@@ -1,0 +1,135 @@
+#include "app/DesktopFolderMenu.h"
+
+#include "app/DesktopMenu.h"
+#include "app/FolderMenuItem.h"
+#include "app/HiddenFilesSetting.h"
+#include "app/LaunchFailure.h"
+#include "ui/graphics/ImageList.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/system/ShellLink.h"
+
+#include <algorithm>
+
+namespace trelvix {
+
+namespace {
+
+constexpr std::wstring_view kShortcutExtension = L".lnk";
+constexpr int kNoImage = -2;
+
+bool IsShortcut(const DesktopEntry& entry) {
+  const std::wstring& name = entry.Name;
+  return !entry.IsFolder() && name.size() >= kShortcutExtension.size() &&
+         CompareStringOrdinal(name.c_str() + name.size() - kShortcutExtension.size(),
+                              static_cast<int>(kShortcutExtension.size()),
+                              kShortcutExtension.data(),
+                              static_cast<int>(kShortcutExtension.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool IsFolderPath(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// How deep the sub-menu of item lies: 1 for that of a tray menu entry.
+size_t SubmenuDepth(const TMenuItem& item) {
+  size_t depth = 0;
+  for (const TMenuItem* up = item.Parent(); up; up = up->Parent()) ++depth;
+  return depth;
+}
+
+} // namespace
+
+TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption) {
+  auto* item = new TMenuItem(owner);
+  item->SetCaption(doubleamp(caption));
+  item->SetTag(kNoImage);
+  item->SetEnabled(false);
+  return item;
+}
+
+void DesktopFolderMenu::StartOver(EntryPictures trayPictures) {
+  levels_.clear();
+  levels_.push_back(std::move(trayPictures));
+}
+
+std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader) {
+  if (entry.IsFolder()) return entry.Path() + L"\\";
+  if (!IsShortcut(entry)) return {};
+  const std::wstring path = entry.Path();
+  auto known = shortcuts_.find(path);
+  if (known == shortcuts_.end() || known->second.LastWrite != entry.LastWrite ||
+      known->second.Size != entry.Size) {
+    const std::optional<ShortcutInfo> info = reader.Read(path);
+    known = shortcuts_
+                .insert_or_assign(path, ShortcutTarget{entry.LastWrite, entry.Size,
+                                                       info ? info->Target : std::wstring()})
+                .first;
+  }
+  const std::wstring& target = known->second.Target;
+  if (target.empty() || !IsFolderPath(target)) return {};
+  return target.ends_with(L'\\') ? target : target + L"\\";
+}
+
+void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+                                      int firstTag, int rowsPerColumn, TComponent* owner,
+                                      const BindEntryItem& bind) {
+  rowsPerColumn = std::max(rowsPerColumn, 1);
+  ShortcutReader reader; // one shell object for all the shortcuts among them
+  for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
+    const DesktopEntry& entry = entries[index];
+    std::wstring folder = CascadeFolder(entry, reader);
+    TMenuItem* item =
+        folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, std::move(folder));
+    item->SetHint(entry.Name);
+    item->SetCaption(DesktopCaption(entry.Name));
+    item->SetTag(firstTag + index);
+    if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+    parent.Add(item);
+    bind(*item, entry);
+  }
+}
+
+void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
+                             const PicturesLookup& picturesOf, const OpenEntryEvent& open) {
+  DesktopListing listing;
+  const std::vector<DesktopEntry> entries =
+      listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
+  const DWORD error = listing.Error();
+
+  // The open menus above this one keep their images; siblings and what was
+  // below are closed.
+  const size_t depth = SubmenuDepth(item);
+  if (levels_.empty()) levels_.emplace_back();
+  levels_.resize(std::min(levels_.size(), depth));
+  int firstTag = 0;
+  for (const EntryPictures& level : levels_) firstTag += static_cast<int>(level.size());
+  levels_.push_back(error == ERROR_SUCCESS ? picturesOf(entries) : EntryPictures());
+  EntryPictures all;
+  all.reserve(static_cast<size_t>(firstTag) + levels_.back().size());
+  for (const EntryPictures& level : levels_) all.insert(all.end(), level.begin(), level.end());
+  images.SetPictures(all);
+
+  struct BulkUpdate {
+    TMenuItem& Items;
+    explicit BulkUpdate(TMenuItem& items) : Items(items) { Items.BeginUpdate(); }
+    ~BulkUpdate() { Items.EndUpdate(); }
+  } bulk(item);
+  // Sub-menu items have no owner: they go with the item whose sub-menu they
+  // make, when it is refilled or freed.
+  item.Clear();
+  if (error != ERROR_SUCCESS) {
+    item.Add(MakeNoticeItem(nullptr, SystemErrorText(error)));
+  } else if (entries.empty()) {
+    item.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
+  } else {
+    AppendEntries(item, entries, firstTag, rowsPerColumn, nullptr,
+                  [&open](TMenuItem& child, const DesktopEntry& entry) {
+                    child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
+                      if (open) open(path, folder);
+                    };
+                  });
+  }
+}
+
+} // namespace trelvix

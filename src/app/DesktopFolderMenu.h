@@ -1,0 +1,81 @@
+#pragma once
+#include "app/DesktopEntry.h"
+#include "app/DesktopIcons.h"
+#include "ui/core/Events.h"
+#include "ui/graphics/IconPicture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace trelvix {
+
+class TComponent;
+class TImageList;
+class TMenuItem;
+class TFolderMenuItem;
+class ShortcutReader;
+
+// The caption of the one disabled item of a folder without entries.
+inline constexpr wchar_t kEmptyFolderCaption[] = L"(Empty)";
+
+// A disabled item without an image that only tells something.
+TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption);
+
+// Opens an entry of a sub-menu: its full path and its own folder.
+using OpenEntryEvent = std::function<void(const std::wstring& path, const std::wstring& folder)>;
+// Gives an entry's new item what it does when chosen.
+using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& entry)>;
+// One picture per entry, in entry order.
+using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
+using PicturesLookup = std::function<EntryPictures(const std::vector<DesktopEntry>& entries)>;
+
+// The entries of a folder as menu items, the same on the tray menu and in
+// every sub-menu at any depth: one item per entry, its hint the entry's name,
+// its caption the name as the menu shows it, its tag its image's index, a new
+// column every rowsPerColumn entries. A folder, and a shortcut to a folder,
+// becomes an item whose sub-menu lists that folder when it opens.
+//
+// The sub-menus' images follow the tray menu's in the same image list, so that
+// every tag stays an image index: the tray entries' first, then those of the
+// open sub-menu at each depth. Only one sub-menu per depth is open at a time
+// (opening one closes its siblings), so a sub-menu that opens takes the
+// places after its parent's images and the list never holds more than the
+// open menus show.
+class DesktopFolderMenu {
+public:
+  // Starts over for a new tray menu whose entries show these pictures.
+  void StartOver(EntryPictures trayPictures);
+
+  // Appends one item per entry to parent (see above), owned by owner; the
+  // first one tagged firstTag. The sub-items of the folders' items have no
+  // owner: they go with their parent item.
+  void AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries, int firstTag,
+                     int rowsPerColumn, TComponent* owner, const BindEntryItem& bind);
+
+  // The sub-menu of item is about to open: its items are made anew from the
+  // folder as it is now, and its images take their places in images. An
+  // empty folder gives one disabled "(Empty)" item, a folder that cannot be
+  // read one disabled item with the system's reason.
+  void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
+            const PicturesLookup& picturesOf, const OpenEntryEvent& open);
+
+private:
+  // The folder the entry opens as a sub-menu: itself, or the folder its
+  // shortcut points to, followed by "\"; empty for any other entry.
+  std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader);
+
+  struct ShortcutTarget {
+    ULONGLONG LastWrite = 0;
+    ULONGLONG Size = 0;
+    std::wstring Target;
+  };
+  // The pictures of the tray entries, then of the open sub-menu at each depth.
+  std::vector<EntryPictures> levels_;
+  // The shortcuts read so far, by path; read again when they change.
+  std::unordered_map<std::wstring, ShortcutTarget> shortcuts_;
+};
+
+} // namespace trelvix

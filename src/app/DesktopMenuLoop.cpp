@@ -1,0 +1,151 @@
+#include "app/DesktopMenuLoop.h"
+
+#include "ui/forms/Application.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
+
+namespace trelvix {
+
+namespace {
+
+// The hook's loop: one per thread, and the Desktop menu is on the GUI thread.
+DesktopMenuLoop* hooked = nullptr;
+
+constexpr wchar_t kMenuWindowClass[] = L"#32768";
+constexpr int kClassNameBuffer = 16;
+
+// The platform menu window under the screen point, and the position of its
+// item there; false when there is none.
+bool MenuItemAtPoint(POINT at, HMENU& menu, int& position) {
+  const HWND window = WindowFromPoint(at);
+  wchar_t name[kClassNameBuffer] = {};
+  if (!window || !GetClassNameW(window, name, kClassNameBuffer) ||
+      std::wstring_view(name) != kMenuWindowClass)
+    return false;
+  menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+  position = menu ? MenuItemFromPoint(nullptr, menu, at) : -1;
+  return position >= 0;
+}
+
+} // namespace
+
+DesktopMenuLoop::~DesktopMenuLoop() { StopHook(); }
+
+void DesktopMenuLoop::Watch(HWND popupList, TPopupMenu* menu) {
+  menu_ = menu;
+  if (!popupList || subclass_.Window() == popupList) return;
+  subclass_.Install(popupList, [this](TMessage& message) { WndProc(message); });
+}
+
+TMenuItem* DesktopMenuLoop::ItemAt(HMENU menu, int position) const {
+  if (!menu_ || !menu || position < 0) return nullptr;
+  TMenuItem* parent = menu == menu_->Handle()
+                          ? menu_->Items()
+                          : menu_->FindItem(reinterpret_cast<UINT_PTR>(menu), fkHandle);
+  if (!parent || position >= parent->Count()) return nullptr;
+  return parent->Items(position);
+}
+
+void DesktopMenuLoop::WndProc(TMessage& message) {
+  // The menu opens and the loop goes on whatever a handler did; the styling
+  // still sees every message.
+  try {
+    switch (message.Msg) {
+    case WM_ENTERMENULOOP:
+      if (loops_++ == 0) StartHook();
+      break;
+    case WM_EXITMENULOOP:
+      if (loops_ > 0 && --loops_ == 0) StopHook();
+      break;
+    case WM_MENUSELECT:
+      selectedMenu_ = reinterpret_cast<HMENU>(message.LParam);
+      selectedPosition_ = HIWORD(message.WParam) & MF_POPUP ? LOWORD(message.WParam) : -1;
+      break;
+    case WM_INITMENUPOPUP:
+      if (OnMenuOpening && !busy_) OnMenuOpening(reinterpret_cast<HMENU>(message.WParam));
+      break;
+    case WM_MENURBUTTONUP:
+      if (!busy_ && OnItemRightClick) {
+        if (TMenuItem* item =
+                ItemAt(reinterpret_cast<HMENU>(message.LParam), static_cast<int>(message.WParam))) {
+          POINT at{};
+          GetCursorPos(&at);
+          busy_ = true;
+          const bool taken = OnItemRightClick(*item, at);
+          busy_ = false;
+          if (taken) return;
+        }
+      }
+      break;
+    default:
+      break;
+    }
+    if (OnOtherMessage && OnOtherMessage(message)) return;
+  } catch (...) {
+    busy_ = false;
+    HandleCurrentException();
+  }
+  subclass_.CallPrevious(message);
+}
+
+void DesktopMenuLoop::StartHook() {
+  if (hook_ || hooked) return;
+  hook_ = SetWindowsHookExW(WH_MSGFILTER, &HookProc, nullptr, GetCurrentThreadId());
+  if (hook_) hooked = this;
+}
+
+void DesktopMenuLoop::StopHook() {
+  if (!hook_) return;
+  UnhookWindowsHookEx(hook_);
+  hook_ = nullptr;
+  hooked = nullptr;
+  selectedMenu_ = nullptr;
+  selectedPosition_ = -1;
+}
+
+bool DesktopMenuLoop::Filter(const MSG& message) {
+  if (busy_) return false;
+  HMENU menu = nullptr;
+  int position = -1;
+  switch (message.message) {
+  case WM_LBUTTONUP:
+    if (!MenuItemAtPoint(message.pt, menu, position)) return false;
+    break;
+  case WM_KEYDOWN:
+    if (message.wParam != VK_RETURN) return false;
+    menu = selectedMenu_;
+    position = selectedPosition_;
+    break;
+  case WM_RBUTTONUP: {
+    if (!OnItemRightClick || !MenuItemAtPoint(message.pt, menu, position)) return false;
+    TMenuItem* item = ItemAt(menu, position);
+    if (!item) return false;
+    busy_ = true;
+    const bool taken = OnItemRightClick(*item, message.pt);
+    busy_ = false;
+    return taken;
+  }
+  default:
+    return false;
+  }
+  TMenuItem* item = ItemAt(menu, position);
+  if (!item || item->Count() == 0 || !OnSubmenuItemChosen) return false;
+  busy_ = true;
+  const bool taken = OnSubmenuItemChosen(*item);
+  busy_ = false;
+  return taken;
+}
+
+LRESULT CALLBACK DesktopMenuLoop::HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    if (code == MSGF_MENU && hooked && lParam &&
+        hooked->Filter(*reinterpret_cast<const MSG*>(lParam)))
+      return TRUE;
+  } catch (...) {
+    if (hooked) hooked->busy_ = false;
+    HandleCurrentException();
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace trelvix
