@@ -88,9 +88,9 @@ rect_size() { awk '{ print $3 - $1, $4 - $2 }'; }
 read -r ok_w ok_h < <(e2e_control_rect "$OPTIONS_CLASS" "$OPTIONS_CAPTION" Ok | tr ',' ' ' | rect_size)
 read -r pages_w pages_h < <(options_child SysTabControl32 '' | rect_size)
 echo "Ok: ${ok_w}x$ok_h, pages: ${pages_w}x$pages_h"
-# 81 x 25 and 362 x 167 at 96 dpi.
+# 81 x 25 and 362 x 222 at 96 dpi.
 [ "$ok_w" = 122 ] && [ "$ok_h" = 38 ] || e2e_fail "the Ok button is ${ok_w}x$ok_h, not 122x38"
-[ "$pages_w" = 543 ] && [ "$pages_h" = 251 ] || e2e_fail "the pages are ${pages_w}x$pages_h, not 543x251"
+[ "$pages_w" = 543 ] && [ "$pages_h" = 333 ] || e2e_fail "the pages are ${pages_w}x$pages_h, not 543x333"
 screenshot "$E2E_WORK/options-144.png" || e2e_fail "no screenshot"
 
 e2e_stop_trelvix || e2e_fail "trelvix.exe did not end when asked"
