@@ -72,8 +72,8 @@ std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, Shortcu
 }
 
 void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
-                                      int firstTag, int rowsPerColumn, TComponent* owner,
-                                      const BindEntryItem& bind) {
+                                      int firstTag, int rowsPerColumn, const CaptionFits& fits,
+                                      TComponent* owner, const BindEntryItem& bind) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
   ShortcutReader reader; // one shell object for all the shortcuts among them
   for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
@@ -82,7 +82,7 @@ void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<Deskt
     TMenuItem* item =
         folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, std::move(folder));
     item->SetHint(entry.Name);
-    item->SetCaption(DesktopCaption(entry.Name));
+    item->SetCaption(DesktopCaption(entry.Name, fits));
     item->SetTag(firstTag + index);
     if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
     parent.Add(item);
@@ -91,7 +91,8 @@ void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<Deskt
 }
 
 void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-                             const PicturesLookup& picturesOf, const OpenEntryEvent& open) {
+                             const CaptionFits& fits, const PicturesLookup& picturesOf,
+                             const OpenEntryEvent& open) {
   DesktopListing listing;
   const std::vector<DesktopEntry> entries =
       listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
@@ -123,7 +124,7 @@ void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rows
   } else if (entries.empty()) {
     item.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
   } else {
-    AppendEntries(item, entries, firstTag, rowsPerColumn, nullptr,
+    AppendEntries(item, entries, firstTag, rowsPerColumn, fits, nullptr,
                   [&open](TMenuItem& child, const DesktopEntry& entry) {
                     child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
                       if (open) open(path, folder);

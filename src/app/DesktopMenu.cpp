@@ -3,6 +3,7 @@
 #include "app/FolderMenuItem.h"
 
 #include "ui/core/Exception.h"
+#include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace trelvix {
 
@@ -39,11 +41,14 @@ std::wstring doubleamp(std::wstring_view text) {
   return result;
 }
 
-std::wstring DesktopCaption(std::wstring_view fileName) {
+std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits) {
   std::wstring caption(fileName);
   if (auto at = caption.find(kShortcutSuffix); at != std::wstring::npos)
     caption.erase(at, kShortcutSuffix.size());
   if (caption.starts_with(L'-')) caption.insert(0, 1, L' ');
+  // Shortened before "&" is doubled, so that no cut falls between the two
+  // "&" of a doubled one.
+  if (fits) caption = MiddleEllipsis(caption, fits);
   return doubleamp(caption);
 }
 
@@ -94,6 +99,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
+  const CaptionBound bound = MakeCaptionBound();
   listedItemCount_ = 0;
   entries_.clear();
 
@@ -108,7 +114,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     EntryPictures pictures = icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf);
     images.SetPictures(pictures);
     folders_.StartOver(std::move(pictures));
-    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, itemOwner,
+    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, std::cref(bound), itemOwner,
                            [&](TMenuItem& item, const DesktopEntry&) {
                              ++listedItemCount_;
                              item.OnClick = handlers.Entry;
@@ -143,11 +149,17 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
+  const CaptionBound bound = MakeCaptionBound();
   folders_.Fill(
-      *folder, images, RowsPerColumn(),
+      *folder, images, RowsPerColumn(), std::cref(bound),
       [&](const std::vector<DesktopEntry>& entries) { return SubmenuPictures(entries, images); },
       openEntry_);
   return true;
+}
+
+CaptionBound DesktopMenu::MakeCaptionBound() const {
+  return CaptionBound(CaptionFont ? CaptionFont() : nullptr,
+                      MaxCaptionWidth ? MaxCaptionWidth() : 0);
 }
 
 EntryPictures DesktopMenu::SubmenuPictures(const std::vector<DesktopEntry>& entries,

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CaptionBound.h"
 #include "app/DesktopFolderMenu.h"
 #include "app/DesktopIcons.h"
 #include "app/SharedDesktop.h"
@@ -21,8 +22,10 @@ std::wstring doubleamp(std::wstring_view text);
 
 // The caption of the item for a Desktop entry named fileName: the first
 // ".lnk" (case-sensitive) taken out, a blank before a leading "-" (which
-// would otherwise make a titled separator) and every "&" doubled.
-std::wstring DesktopCaption(std::wstring_view fileName);
+// would otherwise make a titled separator), shortened in the middle (see
+// MiddleEllipsis) until fits holds for the text as shown, and every "&"
+// doubled. No fits keeps the whole name.
+std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits = {});
 
 // How many menu rows fit on the screen: SM_CYSCREEN div (SM_CYMENU + 2), at
 // least 1.
@@ -52,6 +55,10 @@ public:
 
   // Replaceable for tests and benchmarks.
   std::function<int()> RowsPerColumn = &ScreenRowsPerColumn;
+  // The widest a caption may be, in pixels; 0 or less for no limit.
+  std::function<int()> MaxCaptionWidth = &CursorMonitorCaptionWidth;
+  // The font the menu shows its captions in; null for the screen's default.
+  std::function<HFONT()> CaptionFont = [] { return HFONT(nullptr); };
   // The icon of an entry (or of the first entry of a type whose files all
   // show the same icon); a rebuild asks only for what it does not have yet.
   IconLookup IconOf = &ShellIcon;
@@ -87,6 +94,8 @@ private:
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.
   std::vector<std::wstring> DesktopFolders() const;
+  // Measures captions against the limit, for one rebuild or sub-menu.
+  CaptionBound MakeCaptionBound() const;
   // The pictures of a sub-menu's entries.
   EntryPictures SubmenuPictures(const std::vector<DesktopEntry>& entries, const TImageList& images);
 

@@ -46,6 +46,9 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
   WatchDesktopMenu(*menu);
+  // Long names are shortened as measured in the font the styled menu draws.
+  if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971"))
+    TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
   try {
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },

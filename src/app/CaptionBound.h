@@ -1,0 +1,35 @@
+#pragma once
+// How wide a Desktop menu caption may be before it is shortened.
+#include "ui/core/Handles.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace trelvix {
+
+// A third of the work area of the monitor under the cursor, where the tray
+// menu and its sub-menus open: wide enough for real names, narrow enough
+// that three columns fit side by side.
+int CursorMonitorCaptionWidth();
+
+// Tells whether a caption, as the menu shows it, is at most maxWidth pixels
+// wide in font (null: the screen's default font), measured on a screen DC
+// held for the object's life. A maxWidth of 0 or less admits any caption.
+class CaptionBound {
+public:
+  CaptionBound(HFONT font, int maxWidth);
+  CaptionBound(const CaptionBound&) = delete;
+  CaptionBound& operator=(const CaptionBound&) = delete;
+
+  bool operator()(std::wstring_view caption) const;
+  // The caption's width in pixels.
+  int Width(std::wstring_view caption) const;
+
+private:
+  ScopedGetDC screen_;
+  ScopedSelectObject font_;
+  int maxWidth_;
+};
+
+} // namespace trelvix
