@@ -8,10 +8,13 @@
 
 namespace trelvix {
 
-// A third of the work area of the monitor under the cursor, where the tray
-// menu and its sub-menus open: wide enough for real names, narrow enough
-// that three columns fit side by side.
-int CursorMonitorCaptionWidth();
+// The widest a caption may be in a menu of so many columns that opens on the
+// monitor under the cursor (the tray menu and its sub-menus do): a third of
+// the work area's width, or its share of it when there are more columns,
+// less the room each column takes beside its text. Wide enough for real
+// names; narrow enough that every column is within the mouse's reach, since
+// every item of a styled menu is as wide as its widest sibling.
+int CursorMonitorCaptionWidth(int columns);
 
 // Tells whether a caption, as the menu shows it, is at most maxWidth pixels
 // wide in font (null: the screen's default font), measured on a screen DC

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 
 namespace trelvix {
 
@@ -99,7 +98,6 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
-  const CaptionBound bound = MakeCaptionBound();
   listedItemCount_ = 0;
   entries_.clear();
 
@@ -114,7 +112,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     EntryPictures pictures = icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf);
     images.SetPictures(pictures);
     folders_.StartOver(std::move(pictures));
-    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, std::cref(bound), itemOwner,
+    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, Captions(), itemOwner,
                            [&](TMenuItem& item, const DesktopEntry&) {
                              ++listedItemCount_;
                              item.OnClick = handlers.Entry;
@@ -149,17 +147,11 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
-  const CaptionBound bound = MakeCaptionBound();
   folders_.Fill(
-      *folder, images, RowsPerColumn(), std::cref(bound),
+      *folder, images, RowsPerColumn(), Captions(),
       [&](const std::vector<DesktopEntry>& entries) { return SubmenuPictures(entries, images); },
       openEntry_);
   return true;
-}
-
-CaptionBound DesktopMenu::MakeCaptionBound() const {
-  return CaptionBound(CaptionFont ? CaptionFont() : nullptr,
-                      MaxCaptionWidth ? MaxCaptionWidth() : 0);
 }
 
 EntryPictures DesktopMenu::SubmenuPictures(const std::vector<DesktopEntry>& entries,

@@ -55,8 +55,9 @@ public:
 
   // Replaceable for tests and benchmarks.
   std::function<int()> RowsPerColumn = &ScreenRowsPerColumn;
-  // The widest a caption may be, in pixels; 0 or less for no limit.
-  std::function<int()> MaxCaptionWidth = &CursorMonitorCaptionWidth;
+  // The widest a caption may be in a menu of so many columns, in pixels; 0
+  // or less for no limit.
+  std::function<int(int columns)> MaxCaptionWidth = &CursorMonitorCaptionWidth;
   // The font the menu shows its captions in; null for the screen's default.
   std::function<HFONT()> CaptionFont = [] { return HFONT(nullptr); };
   // The icon of an entry (or of the first entry of a type whose files all
@@ -94,8 +95,8 @@ private:
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.
   std::vector<std::wstring> DesktopFolders() const;
-  // Measures captions against the limit, for one rebuild or sub-menu.
-  CaptionBound MakeCaptionBound() const;
+  // The caption limit of the tray menu and its sub-menus alike.
+  CaptionLimit Captions() const { return {CaptionFont, MaxCaptionWidth}; }
   // The pictures of a sub-menu's entries.
   EntryPictures SubmenuPictures(const std::vector<DesktopEntry>& entries, const TImageList& images);
 

@@ -1124,7 +1124,12 @@ TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSub
   ASSERT_TRUE(desktop_.AddFile(longName));
   ASSERT_TRUE(desktop_.AddFile(L"short.txt"));
   constexpr int kLimit = 150;
-  builder_.MaxCaptionWidth = [] { return kLimit; };
+  rowsPerColumn_ = 2; // the tray menu in two columns
+  std::vector<int> columnsAsked;
+  builder_.MaxCaptionWidth = [&](int columns) {
+    columnsAsked.push_back(columns);
+    return kLimit;
+  };
   RebuildWithOpen();
   const CaptionBound measure(nullptr, kLimit);
   ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Deep", longName, L"short.txt"}));
@@ -1145,21 +1150,32 @@ TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSub
   EXPECT_EQ(deep->Items(0)->Hint(), longName.substr(0, 200));
   EXPECT_LE(measure.Width(deep->Items(0)->Caption()), kLimit);
   EXPECT_TRUE(deep->Items(0)->Caption().starts_with(L"Begin"));
+  // The limit is asked for each menu's number of columns.
+  EXPECT_EQ(columnsAsked, (std::vector<int>{2, 1}));
 
   // No limit shows the whole name.
-  builder_.MaxCaptionWidth = [] { return 0; };
+  builder_.MaxCaptionWidth = [](int) { return 0; };
   RebuildWithOpen();
   EXPECT_EQ(Item(1)->Caption(), longName);
 }
 
-TEST(DesktopMenuCaptionWidth, IsAThirdOfTheWorkAreaUnderTheCursor) {
+TEST(DesktopMenuCaptionWidth, IsAThirdOfTheWorkAreaUnderTheCursorOrAColumnsShareOfIt) {
   POINT cursor{};
   ASSERT_TRUE(GetCursorPos(&cursor));
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info));
-  EXPECT_EQ(CursorMonitorCaptionWidth(), (info.rcWork.right - info.rcWork.left) / 3);
-  EXPECT_GT(CursorMonitorCaptionWidth(), 0);
+  const int work = info.rcWork.right - info.rcWork.left;
+  for (int columns : {0, 1, 3}) {
+    EXPECT_LE(CursorMonitorCaptionWidth(columns), work / 3) << columns;
+    EXPECT_GE(CursorMonitorCaptionWidth(columns), work / 6) << columns;
+  }
+  EXPECT_EQ(CursorMonitorCaptionWidth(1), CursorMonitorCaptionWidth(3));
+  // More columns share the width: together they still fit.
+  for (int columns : {4, 5, 8}) {
+    EXPECT_LT(CursorMonitorCaptionWidth(columns), CursorMonitorCaptionWidth(columns - 1));
+    EXPECT_LE(CursorMonitorCaptionWidth(columns) * columns, work) << columns;
+  }
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {
