@@ -46,6 +46,23 @@
 // Below the table: the growth from 100 to 1,000 entries, and the working set
 // over 200 further openings of the largest Desktop.
 //
+//   bench/run first [OPENINGS [ENTRIES...]]
+//
+// prints only the third table: the first right click of a fresh process at the largest
+// size (three fresh processes per row, medians), each against the floor's
+// first popup in the same process (the plain menu opened first), then again
+// with nothing changed once the icons are in (7 runs alternating with the
+// floor), and the time from the first right click until the last entry shows
+// its own icon instead of a placeholder (the icons are found on a worker
+// thread). Rows:
+//   no cache file    - the cache file of pictures kept across processes absent;
+//   cache file       - written by an earlier process for the same Desktop;
+//   50 blocking      - the mixed Desktop with 50 of its entries files of types
+//                      of their own whose icon lookup blocks for 5 s (standing
+//                      in for a share that does not answer); the last icon is
+//                      the last of the other entries;
+//   50 not blocking  - the same Desktop with nothing blocking.
+//
 //   bench/run styled [OPENINGS [ENTRIES...]]
 //   wine64 desktop_menu_bench.exe styled [OPENINGS [ENTRIES...]]
 //
@@ -282,7 +299,11 @@ void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
       };
       previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
-      auto rebuild = [&] { builder.Rebuild(*menu, *images, &owner, {}); };
+      // Takes in what the worker found meanwhile, as the main form does.
+      auto rebuild = [&] {
+        builder.Rebuild(*menu, *images, &owner, {});
+        builder.PicturesArrived(*images);
+      };
 
       double start = Now();
       rebuild();
@@ -333,6 +354,7 @@ void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
 namespace {
 
 constexpr wchar_t kCompareOneOption[] = L"--compare-one";
+constexpr wchar_t kFirstClickOption[] = L"--first-click";
 // The working set is followed over this many openings of the largest Desktop.
 constexpr int kWorkingSetOpenings = 200;
 // Fresh processes per Desktop size; the figures are their medians.
@@ -491,6 +513,14 @@ private:
   HWND owner_ = nullptr;
 };
 
+// What every process pays once, whatever its menu: the file system's view of
+// the folder, the menu code and its fonts.
+void PayOnceForEveryMenu(const std::wstring& folder) {
+  PlainPopup warmUp(folder);
+  warmUp.Build();
+  warmUp.OpenAndClose();
+}
+
 // The figures of one menu at one Desktop size, in milliseconds.
 struct PopupFigures {
   double RebuildFirst, Rebuild, RebuildChanged, OpeningFirst, Opening, PopupFirst, Popup,
@@ -573,16 +603,15 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
     previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
 
-    // What every process pays once, whatever its menu: the file system's view
-    // of the folder, the menu code and its fonts.
-    {
-      PlainPopup warmUp(folder);
-      warmUp.Build();
-      warmUp.OpenAndClose();
-    }
+    PayOnceForEveryMenu(folder);
     int plainItems = 0;
     auto rebuild = [&] { builder.Rebuild(*menu, *images, &owner, {}); };
-    auto open = [&] { OpenAndClose(*menu); };
+    // The worker's pictures are taken in as the main form takes them when
+    // it hears of them.
+    auto open = [&] {
+      OpenAndClose(*menu);
+      builder.PicturesArrived(*images);
+    };
     TimedMenu timedPlain{[&] { plainItems = plain.Build(); }, [&] { plain.OpenAndClose(); }};
     TimedMenu timedMenu{rebuild, open};
     TimePopups({&timedPlain, &timedMenu}, folder, entries);
@@ -620,6 +649,24 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
   return 0;
 }
 
+// Runs this program with the arguments in a fresh process, until it ends.
+bool RunSelf(const std::wstring& arguments) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::fflush(stdout);
+  if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 bool ReadComparison(const std::wstring& path, Comparison& result) {
   FILE* in = _wfopen(path.c_str(), L"r");
   if (!in) return false;
@@ -638,27 +685,15 @@ bool ReadComparison(const std::wstring& path, Comparison& result) {
 
 // Runs CompareOne in a fresh process of this program.
 bool RunCompareOne(int entries, int openings, Comparison& result) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   const std::wstring resultPath = std::wstring(temp) + L"trelvix-bench-" +
                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(entries) + L".txt";
   DeleteFileW(resultPath.c_str());
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kCompareOneOption + L" " +
-                             std::to_wstring(entries) + L" " + std::to_wstring(openings) + L" \"" +
-                             resultPath + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::fflush(stdout);
-  if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!RunSelf(std::wstring(kCompareOneOption) + L" " + std::to_wstring(entries) + L" " +
+               std::to_wstring(openings) + L" \"" + resultPath + L"\""))
     return false;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   const bool ok = ReadComparison(resultPath, result);
   DeleteFileW(resultPath.c_str());
   result.Entries = entries;
@@ -749,13 +784,218 @@ void PrintComparisonTable(const std::vector<int>& sizes) {
                 (last->WorkingSetAfter / last->WorkingSetBefore - 1) * 100, last->Gdi, last->User);
 }
 
+// --- The first right click and the worker -----------------------------------------
+
+// Entries of the blocking Desktop whose lookups block, and for how long.
+constexpr int kBlockingEntries = 50;
+constexpr DWORD kBlockingMilliseconds = 5000;
+constexpr wchar_t kBlockingName[] = L"Slow ";
+// How long the last icon is waited for at most.
+constexpr double kLastIconLimit = 120000;
+
+enum class FirstClick { Prime, NoCache, Cache, Blocking, NotBlocking };
+
+// The mixed Desktop with its last kBlockingEntries entries replaced by files
+// of types of their own (each looked up through the shell).
+std::wstring MakeBlockingDesktop(int entries) {
+  const std::wstring folder = MakeMixedDesktop(entries - kBlockingEntries);
+  for (int i = 0; i < kBlockingEntries; ++i)
+    CloseHandle(CreateFileW(
+        (folder + L"\\" + kBlockingName + std::to_wstring(i) + L".slow" + std::to_wstring(i))
+            .c_str(),
+        GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  return folder;
+}
+
+int CountEntries(const std::wstring& folder) {
+  int count = 0;
+  WIN32_FIND_DATAW found{};
+  HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (listing == INVALID_HANDLE_VALUE) return 0;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") ++count;
+  } while (FindNextFileW(listing, &found));
+  FindClose(listing);
+  return count;
+}
+
+struct FirstClickFigures {
+  double MenuFirst = 0, PlainFirst = 0, MenuAgain = 0, PlainAgain = 0, LastIcon = 0;
+};
+
+// One first right click in this fresh process, figures written to resultPath.
+int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstring& cache,
+                  const wchar_t* resultPath) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  RegisterTrelvixClasses();
+  TApplication application;
+  application.Initialize();
+  ScratchUserKey user;
+  user.SetDesktop(folder);
+  FirstClickFigures figures;
+  {
+    TComponent owner(nullptr);
+    auto* menu = new TPopupMenu(&owner);
+    auto* images = new TImageList(&owner);
+    DesktopMenu builder;
+    builder.IconCache = mode == FirstClick::Prime || mode == FirstClick::Cache ? cache : L"";
+    if (mode == FirstClick::Blocking)
+      builder.IconOf = [](const std::wstring& path) {
+        if (path.find(std::wstring(L"\\") + kBlockingName) != std::wstring::npos)
+          Sleep(kBlockingMilliseconds);
+        return ShellIcon(path);
+      };
+    PlainPopup plain(folder);
+    previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
+    PayOnceForEveryMenu(folder);
+    // Timed: right click to a visible menu. The worker's pictures arrive
+    // later, as the main form's window hears of them.
+    auto open = [&] { OpenAndClose(*menu); };
+    double start = Now();
+    plain.Build();
+    plain.OpenAndClose();
+    figures.PlainFirst = Now() - start;
+    start = Now();
+    builder.Rebuild(*menu, *images, &owner, {});
+    open();
+    figures.MenuFirst = Now() - start;
+    if (menu->Items()->Count() != CountEntries(folder) + 3)
+      std::printf("unexpected menu: %d items for %d entries\n", menu->Items()->Count(),
+                  CountEntries(folder));
+    builder.PicturesArrived(*images);
+    // Until every entry that can show its icon does.
+    const int blocked = mode == FirstClick::Blocking ? kBlockingEntries : 0;
+    while (builder.EntriesWaiting() > blocked && Now() - start < kLastIconLimit) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      builder.PicturesArrived(*images);
+    }
+    figures.LastIcon = builder.EntriesWaiting() > blocked ? -1 : Now() - start;
+    if (mode == FirstClick::Prime) builder.WaitForPictures(*images);
+    std::vector<double> plainAgain, menuAgain;
+    for (int run = 0; run < kTimedRuns && mode != FirstClick::Prime; ++run) {
+      start = Now();
+      plain.Build();
+      plain.OpenAndClose();
+      plainAgain.push_back(Now() - start);
+      start = Now();
+      builder.Rebuild(*menu, *images, &owner, {});
+      open();
+      menuAgain.push_back(Now() - start);
+      builder.PicturesArrived(*images);
+    }
+    if (!plainAgain.empty()) {
+      figures.PlainAgain = Median(plainAgain);
+      figures.MenuAgain = Median(menuAgain);
+    }
+    SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(previousPopupListProc));
+  }
+  FILE* out = _wfopen(resultPath, L"w");
+  if (!out) return 1;
+  std::fprintf(out, "%f %f %f %f %f\n", figures.MenuFirst, figures.PlainFirst, figures.MenuAgain,
+               figures.PlainAgain, figures.LastIcon);
+  std::fclose(out);
+  // A lookup still blocked is not waited for.
+  std::fflush(stdout);
+  ExitProcess(0);
+}
+
+bool RunFirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstring& cache,
+                      FirstClickFigures& figures) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring resultPath = std::wstring(temp) + L"trelvix-bench-first-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(resultPath.c_str());
+  if (!RunSelf(std::wstring(kFirstClickOption) + L" \"" + folder + L"\" " +
+               std::to_wstring(static_cast<int>(mode)) + L" \"" + cache + L"\" \"" + resultPath +
+               L"\""))
+    return false;
+  FILE* in = _wfopen(resultPath.c_str(), L"r");
+  if (!in) return false;
+  const bool ok = std::fscanf(in, "%lf %lf %lf %lf %lf", &figures.MenuFirst, &figures.PlainFirst,
+                              &figures.MenuAgain, &figures.PlainAgain, &figures.LastIcon) == 5;
+  std::fclose(in);
+  DeleteFileW(resultPath.c_str());
+  return ok;
+}
+
+void PrintFirstClickTable(int entries) {
+  std::printf("\nThe first right click of a fresh process, %d entries (ms; medians of %d fresh "
+              "processes; \"again\": medians of %d runs alternating with the floor)\n",
+              entries, kProcessRuns, kTimedRuns);
+  std::printf("%-18s %9s %9s %7s | %9s %9s %7s | %14s\n", "Desktop", "1st", "floor 1st", "ratio",
+              "again", "floor", "ratio", "last real icon");
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring cache = std::wstring(temp) + L"trelvix-bench-cache-" +
+                             std::to_wstring(GetCurrentProcessId()) + L"\\IconCache.bin";
+  struct Row {
+    const char* What;
+    FirstClick Mode;
+    bool Blocking;
+  };
+  // Saving the Desktops' shortcuts needs the shell's objects.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const Row rows[] = {{"no cache file", FirstClick::NoCache, false},
+                      {"cache file", FirstClick::Cache, false},
+                      {"50 blocking 5 s", FirstClick::Blocking, true},
+                      {"50 not blocking", FirstClick::NotBlocking, true}};
+  std::wstring folder, folderBlocking;
+  for (const Row& row : rows) {
+    std::wstring& desktop = row.Blocking ? folderBlocking : folder;
+    if (desktop.empty()) {
+      desktop = row.Blocking ? MakeBlockingDesktop(entries) : MakeMixedDesktop(entries);
+      if (!row.Blocking) {
+        FirstClickFigures primed;
+        RunFirstClickOne(desktop, FirstClick::Prime, cache, primed);
+      }
+    }
+    std::vector<double> first, floorFirst, again, floorAgain, lastIcon;
+    for (int run = 0; run < kProcessRuns; ++run) {
+      FirstClickFigures figures;
+      if (!RunFirstClickOne(desktop, row.Mode, cache, figures)) continue;
+      first.push_back(figures.MenuFirst);
+      floorFirst.push_back(figures.PlainFirst);
+      again.push_back(figures.MenuAgain);
+      floorAgain.push_back(figures.PlainAgain);
+      lastIcon.push_back(figures.LastIcon < 0 ? 1e9 : figures.LastIcon);
+    }
+    if (first.empty()) {
+      std::printf("%-18s a measuring process failed\n", row.What);
+      continue;
+    }
+    const double last = Median(lastIcon);
+    char lastText[32];
+    if (last >= 1e9)
+      std::snprintf(lastText, sizeof lastText, "> %.0f s", kLastIconLimit / 1000);
+    else
+      std::snprintf(lastText, sizeof lastText, "%.1f", last);
+    std::printf("%-18s %9.1f %9.1f %6.2fx | %9.1f %9.1f %6.2fx | %14s\n", row.What, Median(first),
+                Median(floorFirst), Median(first) / Median(floorFirst), Median(again),
+                Median(floorAgain), Median(again) / Median(floorAgain), lastText);
+    std::fflush(stdout);
+  }
+  for (const std::wstring& desktop : {folder, folderBlocking}) {
+    RemoveTree(desktop);
+    RemoveTree(desktop + L" targets");
+  }
+  const size_t separator = cache.rfind(L'\\');
+  RemoveTree(cache.substr(0, separator));
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 5 && std::wstring(argv[1]) == kCompareOneOption)
     return CompareOne(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
+  if (argc == 6 && std::wstring(argv[1]) == kFirstClickOption)
+    return FirstClickOne(argv[2], static_cast<FirstClick>(_wtoi(argv[3])), argv[4], argv[5]);
   const bool styled = argc > 1 && std::wstring_view(argv[1]) == L"styled";
-  if (styled) {
+  const bool firstOnly = argc > 1 && std::wstring_view(argv[1]) == L"first";
+  if (styled || firstOnly) {
     --argc;
     ++argv;
   }
@@ -770,7 +1010,12 @@ int wmain(int argc, wchar_t** argv) {
     ScratchUserKey user;
     return StyledBenchmark(openings, sizes, user);
   }
+  if (firstOnly) {
+    PrintFirstClickTable(*std::max_element(sizes.begin(), sizes.end()));
+    return 0;
+  }
   PrintRebuildTable(openings, sizes);
   PrintComparisonTable(sizes);
+  PrintFirstClickTable(*std::max_element(sizes.begin(), sizes.end()));
   return 0;
 }

@@ -50,9 +50,33 @@ TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption) {
   return item;
 }
 
-void DesktopFolderMenu::StartOver(EntryPictures trayPictures) {
+void DesktopFolderMenu::StartOver(EntryImages trayImages) {
   levels_.clear();
-  levels_.push_back(std::move(trayPictures));
+  levels_.push_back(std::move(trayImages));
+}
+
+bool DesktopFolderMenu::Replace(const std::wstring& key,
+                                const std::shared_ptr<const IconPicture>& picture) {
+  bool changed = false;
+  for (EntryImages& level : levels_)
+    for (size_t index = 0; index < level.Keys.size() && index < level.Pictures.size(); ++index)
+      if (level.Keys[index] == key && level.Pictures[index] != picture) {
+        level.Pictures[index] = picture;
+        changed = true;
+      }
+  return changed;
+}
+
+EntryPictures DesktopFolderMenu::AllPictures() const {
+  EntryPictures all;
+  for (const EntryImages& level : levels_)
+    all.insert(all.end(), level.Pictures.begin(), level.Pictures.end());
+  return all;
+}
+
+const std::vector<std::wstring>& DesktopFolderMenu::TrayKeys() const {
+  static const std::vector<std::wstring> none;
+  return levels_.empty() ? none : levels_.front().Keys;
 }
 
 std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader) {
@@ -109,12 +133,9 @@ void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rows
   if (levels_.empty()) levels_.emplace_back();
   levels_.resize(std::min(levels_.size(), depth));
   int firstTag = 0;
-  for (const EntryPictures& level : levels_) firstTag += static_cast<int>(level.size());
-  levels_.push_back(error == ERROR_SUCCESS ? picturesOf(entries) : EntryPictures());
-  EntryPictures all;
-  all.reserve(static_cast<size_t>(firstTag) + levels_.back().size());
-  for (const EntryPictures& level : levels_) all.insert(all.end(), level.begin(), level.end());
-  images.SetPictures(all);
+  for (const EntryImages& level : levels_) firstTag += static_cast<int>(level.Pictures.size());
+  levels_.push_back(error == ERROR_SUCCESS ? picturesOf(entries) : EntryImages());
+  images.SetPictures(AllPictures());
 
   struct BulkUpdate {
     TMenuItem& Items;

@@ -41,7 +41,13 @@ struct CaptionLimit {
   // or less (or none) for no limit.
   std::function<int(int columns)> MaxWidth;
 };
-using PicturesLookup = std::function<EntryPictures(const std::vector<DesktopEntry>& entries)>;
+// What the entries of one menu show: per entry, in entry order, the key of its
+// icon and the picture shown for it (the found one, or a placeholder).
+struct EntryImages {
+  std::vector<std::wstring> Keys;
+  EntryPictures Pictures;
+};
+using PicturesLookup = std::function<EntryImages(const std::vector<DesktopEntry>& entries)>;
 
 // The entries of a folder as menu items, the same on the tray menu and in
 // every sub-menu at any depth: one item per entry, its hint the entry's name,
@@ -58,8 +64,17 @@ using PicturesLookup = std::function<EntryPictures(const std::vector<DesktopEntr
 // open menus show.
 class DesktopFolderMenu {
 public:
-  // Starts over for a new tray menu whose entries show these pictures.
-  void StartOver(EntryPictures trayPictures);
+  // Starts over for a new tray menu whose entries show these images.
+  void StartOver(EntryImages trayImages);
+
+  // A picture was found for key: every open menu's entry with that key shows
+  // it from now on. True when one of them showed something else.
+  bool Replace(const std::wstring& key, const std::shared_ptr<const IconPicture>& picture);
+  // The pictures of the tray entries, then of the open sub-menu at each
+  // depth: what the image list holds.
+  EntryPictures AllPictures() const;
+  // The keys of the tray entries.
+  const std::vector<std::wstring>& TrayKeys() const;
 
   // Appends one item per entry to parent (see above), owned by owner; the
   // first one tagged firstTag. The sub-items of the folders' items have no
@@ -87,7 +102,7 @@ private:
     std::wstring Target;
   };
   // The pictures of the tray entries, then of the open sub-menu at each depth.
-  std::vector<EntryPictures> levels_;
+  std::vector<EntryImages> levels_;
   // The shortcuts read so far, by path; read again when they change.
   std::unordered_map<std::wstring, ShortcutTarget> shortcuts_;
 };

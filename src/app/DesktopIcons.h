@@ -1,53 +1,75 @@
 #pragma once
 #include "app/DesktopEntry.h"
-#include "ui/core/Handles.h"
-#include "ui/graphics/IconPicture.h"
-#include "ui/system/ShellLink.h"
+#include "app/IconFinder.h"
+#include "app/IconSource.h"
 
-#include <functional>
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace trelvix {
 
-// Asks the shell for the icon of one path: a file, a folder, a shortcut's target.
-using IconLookup = std::function<UniqueHIcon(const std::wstring& path)>;
-
-// The pictures of the Desktop entries' icons. Each call keeps what it used
-// for the next one, so that only what changed is looked up again:
+// The pictures of the Desktop entries' icons, by key. An entry's key
+// changes whenever its icon may have changed, so that a picture kept under a
+// key is never stale:
 // - a type whose icon is the same for every file (its registry description
-//   does not name the file itself and has no icon handler) is looked up once,
-//   for its first file, and again only when its registry description changes;
-// - a program, icon, folder with settings of its own, or a file of a type
-//   without such a description, is looked up again when its name, folder,
-//   size, last-write time or attributes change (for a folder also those of
-//   its desktop.ini);
-// - a shortcut shows its target's icon (or the icon it names), looked up by
-//   the same rules; it is read again when the shortcut file changes, and its
-//   target's (or icon file's) size and time count as well.
+//   does not name the file itself and has no icon handler) has one key, which
+//   changes with its registry description;
+// - a program, icon, folder with settings of its own (or named after a class,
+//   ".{...}"), drive or share root, or a file of a type without such a
+//   description, has a key of its own that changes with its name, folder,
+//   size, last-write time or attributes (for a folder also those of its
+//   desktop.ini);
+// - every plain folder shares the one folder picture;
+// - a shortcut has a key of its own that changes with the shortcut file; it
+//   shows its target's icon (or the icon it names), which is checked again on
+//   every rebuild, since the target may change without the shortcut.
+// Nothing here opens a file: finding pictures is the IconWorker's part.
 class DesktopIcons {
 public:
-  // One picture per entry, in entry order, of the given size. Entries that
-  // show the same icon share one picture. An entry whose icon cannot be
-  // found gets the generic program icon's picture.
-  std::vector<std::shared_ptr<const IconPicture>>
-  PicturesFor(const std::vector<DesktopEntry>& entries, int width, int height,
-              const IconLookup& iconOf);
+  // What a rebuild shows at once, and what is left to find.
+  struct Plan {
+    std::vector<std::wstring> Keys; // one per entry, in entry order
+    std::vector<Picture> Pictures;  // one per entry: kept, else a placeholder
+    std::vector<IconSource> ToFind; // each key once: missing pictures, shortcuts
+  };
 
-  // How many different pictures the last call kept.
+  // Changing the size forgets every kept picture.
+  Plan PlanFor(const std::vector<DesktopEntry>& entries, int width, int height);
+
+  // Keeps a found picture; true when it differs from the one kept before
+  // under its key (a late answer for an older rebuild fills the keys too).
+  bool Keep(const std::wstring& key, Picture picture);
+
+  // How many different pictures are kept.
   size_t KeptCount() const { return pictures_.size(); }
 
-  using PictureMap = std::unordered_map<std::wstring, std::shared_ptr<const IconPicture>>;
-  using ShortcutMap = std::unordered_map<std::wstring, std::optional<ShortcutInfo>>;
+  // A kept picture and when a rebuild last showed it (for the cache on disk,
+  // which drops the longest unused first).
+  struct Kept {
+    Picture Shown;
+    std::uint64_t LastUsed = 0; // a file time, 100 ns since 1601
+  };
+  using PictureMap = std::unordered_map<std::wstring, Kept>;
+  const PictureMap& Pictures() const { return pictures_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Adds pictures kept by an earlier process, of the given size; those
+  // already kept here win.
+  void Restore(PictureMap pictures, int width, int height);
 
 private:
+  Picture Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
+                      std::unordered_set<std::wstring>& asked);
+  Picture PlainPicture(bool folder);
+
   int width_ = 0;
   int height_ = 0;
-  PictureMap pictures_;   // by the key of where the icon comes from
-  ShortcutMap shortcuts_; // by the shortcut's path and stamp
+  PictureMap pictures_;
+  Picture plainDocument_, plainFolder_;
 };
 
 } // namespace trelvix

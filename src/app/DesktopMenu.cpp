@@ -1,7 +1,7 @@
 #include "app/DesktopMenu.h"
 
 #include "app/FolderMenuItem.h"
-
+#include "app/IconCacheFile.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
@@ -20,6 +20,21 @@ constexpr std::wstring_view kShortcutSuffix = L".lnk";
 constexpr int kNoImage = -2;
 // Added to a menu row's height when counting the rows that fit on the screen.
 constexpr int kMenuRowGap = 2;
+
+// The class of the platform's menu windows.
+constexpr wchar_t kMenuWindowClass[] = L"#32768";
+
+BOOL CALLBACK RedrawIfOpenMenu(HWND window, LPARAM) noexcept {
+  wchar_t className[16] = {};
+  if (IsWindowVisible(window) && GetClassNameW(window, className, 16) > 0 &&
+      lstrcmpW(className, kMenuWindowClass) == 0)
+    InvalidateRect(window, nullptr, FALSE);
+  return TRUE;
+}
+
+// Has the open menus of this thread drawn again, the images with them; the
+// items stay as they are, so nothing closes or flickers.
+void RedrawOpenMenus() { EnumThreadWindows(GetCurrentThreadId(), &RedrawIfOpenMenu, 0); }
 
 TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
   auto* item = new TMenuItem(owner);
@@ -100,6 +115,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
   entries_.clear();
+  folders_.StartOver({});
 
   // An error still leaves the fixed items, so that "Options" and "Exit" can
   // be reached; it is raised once they are there.
@@ -109,9 +125,18 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
     // Every entry gets exactly one image, in entry order, so that tags stay
     // image indexes.
-    EntryPictures pictures = icons_.PicturesFor(entries_, images.Width(), images.Height(), IconOf);
-    images.SetPictures(pictures);
-    folders_.StartOver(std::move(pictures));
+    if (!cacheRead_) {
+      cacheRead_ = true;
+      int width = 0, height = 0;
+      if (auto kept = IconCacheFile(IconCache).Load(width, height)) {
+        submenuIcons_.Restore(*kept, width, height);
+        icons_.Restore(std::move(*kept), width, height);
+      }
+    }
+    DesktopIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
+    images.SetPictures(plan.Pictures);
+    folders_.StartOver({std::move(plan.Keys), std::move(plan.Pictures)});
+    FindPictures(std::move(plan.ToFind), images.Width(), images.Height());
     folders_.AppendEntries(items, entries_, 0, rowsPerColumn, Captions(), itemOwner,
                            [&](TMenuItem& item, const DesktopEntry&) {
                              ++listedItemCount_;
@@ -149,18 +174,81 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   if (!folder) return false;
   folders_.Fill(
       *folder, images, RowsPerColumn(), Captions(),
-      [&](const std::vector<DesktopEntry>& entries) { return SubmenuPictures(entries, images); },
+      [&](const std::vector<DesktopEntry>& entries) { return SubmenuImages(entries, images); },
       openEntry_);
   return true;
 }
 
-EntryPictures DesktopMenu::SubmenuPictures(const std::vector<DesktopEntry>& entries,
-                                           const TImageList& images) {
-  return submenuIcons_.PicturesFor(entries, images.Width(), images.Height(), IconOf);
+EntryImages DesktopMenu::SubmenuImages(const std::vector<DesktopEntry>& entries,
+                                       const TImageList& images) {
+  DesktopIcons::Plan plan = submenuIcons_.PlanFor(entries, images.Width(), images.Height());
+  FindPictures(std::move(plan.ToFind), images.Width(), images.Height(), true);
+  return {std::move(plan.Keys), std::move(plan.Pictures)};
+}
+
+void DesktopMenu::SetNotifyWindow(HWND window) {
+  std::lock_guard lock(notify_->Lock);
+  notify_->Window = window;
+}
+
+void DesktopMenu::FindPictures(std::vector<IconSource> sources, int width, int height, bool first) {
+  if (sources.empty()) return;
+  if (!worker_)
+    worker_ = std::make_unique<IconWorker>([notify = notify_] {
+      std::lock_guard lock(notify->Lock);
+      if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+    });
+  if (first)
+    worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});
+  else
+    worker_->Find(std::move(sources), width, height, {IconOf, KindIconOf});
+}
+
+bool DesktopMenu::PicturesArrived(TImageList& images) {
+  if (!worker_) return false;
+  bool changed = false;
+  for (FoundPicture& found : worker_->Take()) {
+    // Sub-menus keep theirs apart; the cache on disk holds the tray's.
+    const bool submenuNew = submenuIcons_.Keep(found.Key, found.Found);
+    // The same pixels again (a shortcut checked anew) change nothing.
+    if (!icons_.Keep(found.Key, found.Found) && !submenuNew) continue;
+    unsaved_ = true;
+    // Matched by key, so that an answer for an older rebuild lands only where
+    // the open menus show the same key.
+    if (folders_.Replace(found.Key, found.Found)) changed = true;
+  }
+  if (unsaved_ && worker_->Idle()) {
+    unsaved_ = false;
+    IconCacheFile(IconCache).Save(icons_.Pictures(), icons_.Width(), icons_.Height());
+  }
+  // The image list may have been given other pictures since (another size):
+  // only a list holding the open menus' images is changed.
+  const EntryPictures shown = folders_.AllPictures();
+  if (!changed || images.Count() != static_cast<int>(shown.size())) return false;
+  images.SetPictures(shown);
+  RedrawOpenMenus();
+  return true;
+}
+
+int DesktopMenu::EntriesWaiting() const {
+  int waiting = 0;
+  for (const std::wstring& key : folders_.TrayKeys())
+    if (!icons_.Pictures().contains(key)) ++waiting;
+  return waiting;
+}
+
+bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds limit) {
+  const bool idle = !worker_ || worker_->WaitIdle(limit);
+  PicturesArrived(images);
+  return idle;
 }
 
 DesktopMenu& TheDesktopMenu() {
-  static DesktopMenu menu;
+  static DesktopMenu menu = [] {
+    DesktopMenu made;
+    made.IconCache = IconCacheFile::DefaultPath();
+    return made;
+  }();
   return menu;
 }
 

@@ -2,11 +2,15 @@
 #include "app/CaptionBound.h"
 #include "app/DesktopFolderMenu.h"
 #include "app/DesktopIcons.h"
+#include "app/IconWorker.h"
 #include "app/SharedDesktop.h"
 #include "ui/core/Events.h"
 #include "ui/system/AssociatedIcon.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -45,7 +49,10 @@ struct DesktopMenuHandlers {
 // items and the image list's images with one item and one image per entry, in
 // columns that fit the screen, followed by a separator, "Options" and "Exit".
 // The icons of entries that did not change since the last rebuild are not
-// looked up again (see DesktopIcons).
+// looked up again (see DesktopIcons). A rebuild never waits for a file: an
+// entry whose picture is not known yet shows its type's or a plain
+// document's or folder's picture until the worker finds its own, which then
+// takes its place in the image list (PicturesArrived).
 class DesktopMenu {
 public:
   // The Shell Folders key below HKEY_CURRENT_USER and its value.
@@ -62,7 +69,10 @@ public:
   std::function<HFONT()> CaptionFont = [] { return HFONT(nullptr); };
   // The icon of an entry (or of the first entry of a type whose files all
   // show the same icon); a rebuild asks only for what it does not have yet.
+  // Called on the worker's thread.
   IconLookup IconOf = &ShellIcon;
+  // The icon of any folder, or a type's, by attributes; on the worker's thread.
+  KindIconLookup KindIconOf = &KindIcon;
   // The shared Desktop folder, without a trailing "\"; empty when there is none.
   std::function<std::wstring()> SharedDesktop = [] { return SharedDesktopFolder(); };
 
@@ -78,6 +88,29 @@ public:
   // is a folder's, its items and images are made anew from the folder as it
   // is now (see DesktopFolderMenu). False for any other menu.
   bool FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu);
+
+  // The file that keeps the pictures across processes (see IconCacheFile);
+  // empty: none. Read by the first rebuild, written when the worker has
+  // found something new and has nothing left to find.
+  std::wstring IconCache;
+
+  // Posted to the notify window when the worker has found pictures; its
+  // handler calls PicturesArrived.
+  static constexpr UINT kPicturesFoundMessage = WM_APP + 0x31;
+  // The window that hears of found pictures (the main form's); none: they
+  // wait for PicturesArrived or WaitForPictures.
+  void SetNotifyWindow(HWND window);
+  // Puts the pictures the worker found into the images of the last rebuild's
+  // menu and its open sub-menus, at the indexes of the entries with their
+  // keys, and redraws the open menus' windows. True when an image changed.
+  bool PicturesArrived(TImageList& images);
+  // Waits until the worker has found everything the last rebuild asked for
+  // (or the time is up), then as PicturesArrived. True when all was found.
+  bool WaitForPictures(TImageList& images,
+                       std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+  // How many entries of the last rebuild still show a placeholder.
+  int EntriesWaiting() const;
 
   // The user's Desktop folder's path followed by "\", as the last rebuild read it.
   const std::wstring& DesktopDirectory() const { return desktopDirectory_; }
@@ -97,8 +130,12 @@ private:
   std::vector<std::wstring> DesktopFolders() const;
   // The caption limit of the tray menu and its sub-menus alike.
   CaptionLimit Captions() const { return {CaptionFont, MaxCaptionWidth}; }
-  // The pictures of a sub-menu's entries.
-  EntryPictures SubmenuPictures(const std::vector<DesktopEntry>& entries, const TImageList& images);
+  // The images of a sub-menu's entries: kept pictures or placeholders, the
+  // rest handed to the worker.
+  EntryImages SubmenuImages(const std::vector<DesktopEntry>& entries, const TImageList& images);
+  // Hands what a rebuild or a sub-menu could not show yet to the worker: in
+  // place of what still waits, or first, before it.
+  void FindPictures(std::vector<IconSource> sources, int width, int height, bool first = false);
 
   std::wstring desktopDirectory_;
   int listedItemCount_ = 0;
@@ -106,8 +143,16 @@ private:
   DesktopListing listing_;
   DesktopIcons icons_;
   DesktopIcons submenuIcons_; // kept apart, so that sub-menus leave the tray's alone
-  DesktopFolderMenu folders_;
-  OpenEntryEvent openEntry_; // of the last rebuild
+  DesktopFolderMenu folders_; // also what the image list holds, by key
+  OpenEntryEvent openEntry_;  // of the last rebuild
+  struct Notify {
+    std::mutex Lock;
+    HWND Window = nullptr;
+  };
+  std::shared_ptr<Notify> notify_ = std::make_shared<Notify>();
+  std::unique_ptr<IconWorker> worker_;
+  bool cacheRead_ = false;
+  bool unsaved_ = false; // pictures found that the cache file does not hold yet
 };
 
 // The process's Desktop menu state, kept from the first rebuild to the end of

@@ -15,6 +15,7 @@ class TPopupMenu;
 class TForm1 : public TForm {
 public:
   explicit TForm1(TComponent* owner) : TForm(owner) {}
+  ~TForm1() override;
   std::wstring_view ClassName() const override { return L"TForm1"; }
 
   TNotifyEvent FindMethod(std::wstring_view name) override;
@@ -49,7 +50,12 @@ public:
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
 
+  static const TMessageMap& ClassMessages();
+  const TMessageMap& Messages() const override { return ClassMessages(); }
+
 private:
+  // The icon worker found pictures for the Desktop menu.
+  void WMPicturesFound(TMessage& message);
   void TrayLaunch(std::wstring_view clickCode);
   // A menu of the tray menu is about to open: a folder's sub-menu is filled.
   void DesktopMenuOpening(HMENU menu);

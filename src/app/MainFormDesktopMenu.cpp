@@ -41,6 +41,12 @@ template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view 
 
 } // namespace
 
+TForm1::~TForm1() {
+  // The icon worker may outlive the window: it must not post to a handle
+  // that could be another window's by then.
+  if (HandleAllocated()) TheDesktopMenu().SetNotifyWindow(nullptr);
+}
+
 void TForm1::PopupMenu1Popup(TObject*) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
@@ -50,6 +56,7 @@ void TForm1::PopupMenu1Popup(TObject*) {
   if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971"))
     TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
   try {
+    TheDesktopMenu().SetNotifyWindow(Handle());
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },
                               [this](TObject* sender) { AboutShow(sender); },
@@ -103,6 +110,19 @@ void TForm1::DesktopMenuOpening(HMENU opening) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (menu && images) TheDesktopMenu().FillSubmenu(*menu, *images, opening);
+}
+
+void TForm1::WMPicturesFound(TMessage&) {
+  if (auto* images = ComponentNamed<TImageList>(*this, L"ImageList1"))
+    TheDesktopMenu().PicturesArrived(*images);
+}
+
+const TMessageMap& TForm1::ClassMessages() {
+  static const TMessageHandler handlers[] = {
+      Handler<&TForm1::WMPicturesFound>(DesktopMenu::kPicturesFoundMessage),
+  };
+  static const TMessageMap map{&TForm::ClassMessages(), handlers};
+  return map;
 }
 
 void TForm1::MyPopupHandler(TObject* sender) {

@@ -10,6 +10,10 @@
 //   wininfo send     CLASS CAPTION MSG [WPARAM [LPARAM]]  prints the result
 //   wininfo close    CLASS CAPTION                    posts WM_CLOSE
 //   wininfo syscolor INDEX                            a system colour (COLOR_xxx) as RRGGBB
+//   wininfo shellicon PATH RRGGBB [INDEX]             the shell's small icon of a file (or
+//                                                     the one at INDEX in it) drawn on
+//                                                     that colour: "x y rrggbb" for each
+//                                                     of its 16 x 16 pixels
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -19,6 +23,8 @@
 #include "WriteUtf8.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -190,10 +196,48 @@ int SysColor(const wchar_t* index) {
   return 0;
 }
 
+int ShellIcon(const wchar_t* path, const wchar_t* background, const wchar_t* index) {
+  const unsigned long rgb = std::wcstoul(background, nullptr, 16);
+  SHFILEINFOW info{};
+  if (index)
+    ExtractIconExW(path, _wtoi(index), nullptr, &info.hIcon, 1);
+  else
+    SHGetFileInfoW(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON);
+  if (!info.hIcon) return 1;
+  constexpr int kSize = 16;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  HBRUSH brush = CreateSolidBrush(RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+  RECT all{0, 0, kSize, kSize};
+  FillRect(dc, &all, brush);
+  DrawIconEx(dc, 0, 0, info.hIcon, kSize, kSize, 0, nullptr, DI_NORMAL);
+  std::wstring text;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const COLORREF colour = GetPixel(dc, x, y);
+      wchar_t line[32] = {};
+      swprintf(line, std::size(line), L"%d %d %02x%02x%02x\n", x, y, GetRValue(colour),
+               GetGValue(colour), GetBValue(colour));
+      text += line;
+    }
+  SelectObject(dc, previous);
+  DeleteObject(brush);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyIcon(info.hIcon);
+  WriteUtf8(text);
+  return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring_view(argv[1]) == L"syscolor") return SysColor(argv[2]);
+  if ((argc == 4 || argc == 5) && std::wstring_view(argv[1]) == L"shellicon")
+    return ShellIcon(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};

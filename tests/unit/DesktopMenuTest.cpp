@@ -17,10 +17,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,6 +84,34 @@ void DrawIcon(HICON icon, MemoryPicture& canvas) {
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
 
+// Holds icon lookups until opened. Shared with the worker, which may still
+// wait in it when the test ends.
+class LookupGate {
+public:
+  void Pass() {
+    std::unique_lock lock(lock_);
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void Open() {
+    std::lock_guard lock(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // Until a lookup waits here (or the time is up).
+  bool SomeoneWaits() {
+    std::unique_lock lock(lock_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return waiting_ > 0; });
+  }
+
+private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  int waiting_ = 0;
+};
+
 struct ItemView {
   std::wstring Caption, Hint;
   int Tag;
@@ -103,9 +133,33 @@ protected:
       iconPaths_.push_back(path);
       return SolidIcon(ColorOf(FileNameOf(path)));
     };
+    // Plain folders and types' placeholders: by name and attributes alone.
+    builder_.KindIconOf = [this](const std::wstring& name, DWORD) {
+      kindNames_.push_back(name);
+      return SolidIcon(ColorOf(name));
+    };
     // No shared Desktop unless a test gives one.
     builder_.SharedDesktop = [this] { return sharedFolder_; };
   }
+
+  void TearDown() override { gate_->Open(); }
+
+  // Every lookup waits at the gate until the test opens it, then gives the
+  // stand-in icon.
+  void HoldLookups() {
+    builder_.IconOf = [gate = gate_](const std::wstring& path) {
+      gate->Pass();
+      return SolidIcon(ColorOf(FileNameOf(path)));
+    };
+    builder_.KindIconOf = [gate = gate_](const std::wstring& name, DWORD) {
+      gate->Pass();
+      return SolidIcon(ColorOf(name));
+    };
+  }
+
+  // The rebuild alone, as the tray's right click runs it: the worker's
+  // pictures come later.
+  void RebuildNow() { builder_.Rebuild(*menu_, *images_, &owner_, {}); }
 
   void Rebuild() {
     builder_.Rebuild(*menu_, *images_, &owner_,
@@ -118,6 +172,9 @@ protected:
                       [this](TObject* sender) {
                         clicked_.push_back({L"exit", sender});
                       }});
+    // The pictures the worker finds, in place as the main form's window
+    // would put them on hearing of them.
+    ASSERT_TRUE(builder_.WaitForPictures(*images_));
   }
 
   std::vector<ItemView> Items() const {
@@ -180,6 +237,8 @@ protected:
   DesktopMenu builder_;
   int rowsPerColumn_ = 36;
   std::vector<std::wstring> iconPaths_;
+  std::vector<std::wstring> kindNames_;
+  std::shared_ptr<LookupGate> gate_ = std::make_shared<LookupGate>();
   std::vector<Click> clicked_;
 };
 
@@ -278,7 +337,12 @@ TEST_F(DesktopMenuTest, HintsTagsAndImagesFollowExplorersOrder) {
     TMenuItem* item = Item(i);
     EXPECT_EQ(item->Hint(), listed[i]);
     EXPECT_EQ(item->Tag(), i);
-    // The image at the tag is the icon looked up for this very entry.
+    // The image at the tag is the icon looked up for this very entry; a
+    // plain folder's is the one every folder shows.
+    if (listed[i] == L"Tools") {
+      EXPECT_EQ(ImageColor(*images_, item->Tag()), ColorOf(L"folder"));
+      continue;
+    }
     EXPECT_EQ(ImageColor(*images_, item->Tag()), ColorOf(item->Hint())) << item->Hint();
     expectedPaths.push_back(desktop_.Directory() + listed[i]);
   }
@@ -732,15 +796,18 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   ASSERT_TRUE(desktop_.AddFolder(L"Folder 1"));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder 2"));
   const std::wstring dir = desktop_.Directory();
-  // Each image: a program's own icon, else its type's (the first file's).
-  auto expectImages = [&](const std::wstring& firstText, const std::wstring& firstFolder) {
+  // Each image: a program's own icon, else its type's (the first file's), a
+  // folder the one all plain folders show.
+  auto expectImages = [&](const std::wstring& firstText) {
     ExpectTagsAreImageIndexes();
     for (int i = 0; i < EntryCount(); ++i) {
       const std::wstring name = Item(i)->Hint();
       SCOPED_TRACE(name);
-      const std::wstring own = name.ends_with(L".txt")       ? firstText
-                               : name.starts_with(L"Folder") ? firstFolder
-                                                             : dir + name;
+      if (name.starts_with(L"Folder")) {
+        EXPECT_EQ(ImageColor(*images_, i), ColorOf(L"folder"));
+        continue;
+      }
+      const std::wstring own = name.ends_with(L".txt") ? firstText : dir + name;
       EXPECT_EQ(ImageColor(*images_, i), iconOfNow(own));
     }
   };
@@ -752,8 +819,7 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
   const Step steps[] = {
       {L"the first rebuild: each type once, each program and shortcut",
        [] { return true; },
-       {dir + L"Folder 1", dir + L"a.txt", dir + L"Broken.lnk", dir + L"Tool 1.exe",
-        dir + L"Tool 2.exe"}},
+       {dir + L"a.txt", dir + L"Broken.lnk", dir + L"Tool 1.exe", dir + L"Tool 2.exe"}},
       {L"nothing changed", [] { return true; }, {}},
       {L"a document changed and one added: its type is known",
        [&] { return Touch(dir + L"b.txt", 5) && desktop_.AddFile(L"d.txt"); },
@@ -777,8 +843,8 @@ TEST_F(DesktopMenuTest, OnlyNewAndChangedEntriesAreLookedUpAndEachShowsItsCurren
     iconPaths_.clear();
     Rebuild();
     EXPECT_EQ(iconPaths_, step.LookedUp);
-    // The types keep the icons looked up first, for a.txt and Folder 1.
-    expectImages(dir + L"a.txt", dir + L"Folder 1");
+    // The type keeps the icon looked up first, for a.txt.
+    expectImages(dir + L"a.txt");
   }
   EXPECT_EQ(Hints(),
             (std::vector<std::wstring>{L"Folder 1", L"Folder 2", L"a.txt", L"b.txt", L"Broken.lnk",
@@ -953,10 +1019,14 @@ protected:
                       [this](const std::wstring& path, const std::wstring& folder) {
                         opened_.push_back({path, folder});
                       }});
+    ASSERT_TRUE(builder_.WaitForPictures(*images_));
   }
   // The sub-menu of item opens, as the platform's request would open it.
   bool Open(TMenuItem* item) {
-    return item && builder_.FillSubmenu(*menu_, *images_, item->Handle());
+    if (!item || !builder_.FillSubmenu(*menu_, *images_, item->Handle())) return false;
+    // The pictures the worker finds for it, in place as the main form's
+    // window would put them on hearing of them.
+    return builder_.WaitForPictures(*images_);
   }
   // Every item of the open menus shows the image of its own entry (folders
   // show the one looked up for the first of them).
@@ -1114,6 +1184,137 @@ TEST_F(DesktopCascadeTest, ALongSubmenuIsLaidOutInColumnsLikeTheTrayMenu) {
   ASSERT_EQ(many->Count(), 7);
   for (int i = 0; i < 7; ++i)
     EXPECT_EQ(many->Items(i)->Break(), i == 3 || i == 6 ? mbBarBreak : mbNone) << i;
+}
+
+TEST_F(DesktopMenuTest, AFolderWithAnIconOfItsOwnDoesNotLendItToThePlainFolders) {
+  // The stand-in tells every path apart; plain folders show the one folder
+  // picture whatever folder comes first.
+  const std::wstring classFolder = L"A.{645FF040-5081-101B-9F08-00AA002F954E}";
+  ASSERT_TRUE(desktop_.AddFolder(classFolder));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"B drive.lnk", L"C:\\"));
+  ASSERT_TRUE(desktop_.AddFolder(L"C plain"));
+  ASSERT_TRUE(desktop_.AddFolder(L"D plain"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Rebuild();
+    // Folders come first: the class folder before the plain ones, the
+    // shortcut to the drive root after them.
+    ASSERT_EQ(Hints(),
+              (std::vector<std::wstring>{classFolder, L"C plain", L"D plain", L"B drive.lnk"}));
+    ExpectTagsAreImageIndexes();
+    EXPECT_EQ(ImageColor(*images_, 0), ColorOf(classFolder));
+    EXPECT_EQ(ImageColor(*images_, 1), ImageColor(*images_, 2));
+    EXPECT_NE(ImageColor(*images_, 1), ImageColor(*images_, 0));
+    EXPECT_NE(ImageColor(*images_, 1), ImageColor(*images_, 3));
+  }
+}
+
+// The picture the shell gives any document, or any folder: what an entry
+// shows until its own is found.
+std::unique_ptr<MemoryPicture> PlainPicture(bool folder) {
+  SHFILEINFOW info{};
+  SHGetFileInfoW(folder ? L"folder" : L"file",
+                 folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                 SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+  UniqueHIcon icon(info.hIcon);
+  auto picture = std::make_unique<MemoryPicture>(16, 16, RGB(0, 128, 128));
+  DrawIcon(icon.get(), *picture);
+  return picture;
+}
+
+TEST_F(DesktopMenuTest, PlaceholdersFirstThenTheFoundPicturesInTheOpenMenu) {
+  for (const wchar_t* name : {L"a.txt", L"Tool.exe", L"b.txt"}) ASSERT_TRUE(desktop_.AddFile(name));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  HoldLookups();
+  RebuildNow();
+  // Every lookup waits, the menu does not.
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Folder", L"a.txt", L"b.txt", L"Tool.exe"}));
+  ExpectTagsAreImageIndexes();
+  auto imageOf = [&](int index) {
+    auto canvas = std::make_unique<MemoryPicture>(16, 16, RGB(0, 128, 128));
+    DrawImage(*images_, index, *canvas);
+    return canvas;
+  };
+  for (int index : {1, 2, 3}) EXPECT_LE(imageOf(index)->LargestDifference(*PlainPicture(false)), 3);
+  EXPECT_LE(imageOf(0)->LargestDifference(*PlainPicture(true)), 3);
+
+  // The menu opens at once; the pictures arrive while it is open, and its
+  // window is drawn again with them.
+  test::PopupListSpy spy;
+  bool redrawn = false;
+  spy.OnIdle = [&](HWND menuWindow) {
+    ValidateRect(menuWindow, nullptr);
+    gate_->Open();
+    EXPECT_TRUE(builder_.WaitForPictures(*images_));
+    RECT update{};
+    redrawn = GetUpdateRect(menuWindow, &update, FALSE) != FALSE;
+  };
+  menu_->Popup(0, 0);
+  ASSERT_EQ(spy.MenusShown, 1);
+  EXPECT_TRUE(redrawn);
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"a.txt")); // its type's, the first file's
+  EXPECT_EQ(ImageColor(*images_, 3), ColorOf(L"Tool.exe"));
+}
+
+TEST_F(DesktopMenuTest, ALookupThatNeverAnswersHoldsNeitherTheRebuildNorTheMenu) {
+  AddFiles(3);
+  HoldLookups(); // never opened before the test ends
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  ExpectTagsAreImageIndexes();
+  test::PopupListSpy spy;
+  menu_->Popup(0, 0);
+  EXPECT_EQ(spy.MenusShown, 1);
+  EXPECT_TRUE(spy.MenuWindowVisible);
+  // Nothing found, nothing changed: the placeholders stay.
+  EXPECT_FALSE(builder_.PicturesArrived(*images_));
+  RebuildNow();
+  ExpectTagsAreImageIndexes();
+}
+
+TEST_F(DesktopMenuTest, ALateAnswerForAnEarlierRebuildLandsOnlyWhereItsKeyIsShown) {
+  ASSERT_TRUE(desktop_.AddFile(L"b.txt"));
+  HoldLookups();
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  // The Desktop changes before the answer for b.txt comes: another entry
+  // now has index 0.
+  ScratchDesktop::RemoveTree(desktop_.Directory() + L"b.txt");
+  ASSERT_TRUE(desktop_.AddFile(L"a.newkind"));
+  ASSERT_TRUE(desktop_.AddFile(L"c.txt"));
+  RebuildNow();
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"a.newkind", L"c.txt"}));
+  gate_->Open();
+  ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.newkind"));
+  // The earlier answer fills the key the .txt files share.
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"b.txt"));
+}
+
+TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
+  for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ScratchDesktop cacheFolder;
+  builder_.IconCache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  Rebuild();
+  // As the next process: nothing found yet, every lookup would wait.
+  menu_ = new TPopupMenu(&owner_);
+  images_ = new TImageList(&owner_);
+  builder_ = DesktopMenu();
+  builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
+  builder_.SharedDesktop = [] { return std::wstring(); };
+  builder_.IconCache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  HoldLookups();
+  RebuildNow();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
 }
 
 TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSubmenus) {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace trelvix::test {
@@ -38,6 +39,8 @@ public:
   int ItemsShown = -1;            // items of the menu in the first WM_INITMENUPOPUP
   POINT MenuOrigin{-1, -1};       // top left corner of the menu window then
   SIZE MenuSize{0, 0};            // and its size
+  // Runs with the menu window while the menu waits, before it is closed.
+  std::function<void(HWND menu)> OnIdle;
 
 private:
   static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
@@ -55,6 +58,7 @@ private:
         self->MenuSize = SIZE{rect.right - rect.left, rect.bottom - rect.top};
       }
       ++self->MenusShown;
+      if (self->OnIdle && menu) self->OnIdle(menu);
       EndMenu();
     }
     return CallWindowProcW(self->previous_, wnd, msg, wParam, lParam);

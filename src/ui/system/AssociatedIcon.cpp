@@ -23,6 +23,14 @@ UniqueHIcon ShellFileIcon(const std::wstring& path) {
   return UniqueHIcon(info.hIcon);
 }
 
+UniqueHIcon KindIcon(const std::wstring& name, DWORD attributes) {
+  SHFILEINFOW info{};
+  if (!SHGetFileInfoW(name.c_str(), attributes, &info, sizeof(info),
+                      SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+    return UniqueHIcon();
+  return UniqueHIcon(info.hIcon);
+}
+
 UniqueHIcon ShellIcon(const std::wstring& path) {
   if (UniqueHIcon icon = AssociatedIcon(path)) return icon;
   return ShellFileIcon(path);

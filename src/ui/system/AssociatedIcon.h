@@ -14,6 +14,11 @@ UniqueHIcon AssociatedIcon(const std::wstring& path);
 // or shortcut (the one Explorer shows); null when it has none.
 UniqueHIcon ShellFileIcon(const std::wstring& path);
 
+// The small icon the shell shows for any file named like name with these
+// attributes (a folder's, or a type's by its extension), found without
+// opening a file; null when it has none.
+UniqueHIcon KindIcon(const std::wstring& name, DWORD attributes);
+
 // The icon to show for a file, folder or shortcut: the associated icon, or
 // the shell's file icon where there is no associated one (some platforms give
 // none for documents, folders and programs without an icon of their own).

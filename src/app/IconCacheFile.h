@@ -1,0 +1,37 @@
+#pragma once
+#include "app/DesktopIcons.h"
+
+#include <optional>
+#include <string>
+
+namespace trelvix {
+
+// The Desktop menu's pictures kept across processes, in one file (see
+// IconCacheFormat.h), as the shell keeps its own icon cache: in the user's
+// local application data, "Trelvix\IconCache.bin". Deleting the file clears it.
+class IconCacheFile {
+public:
+  explicit IconCacheFile(std::wstring path) : path_(std::move(path)) {}
+
+  // The file's usual place; empty when the platform names no local
+  // application data folder.
+  static std::wstring DefaultPath();
+
+  const std::wstring& Path() const { return path_; }
+
+  // The pictures in the file; none when there is no file, or one that is
+  // truncated, damaged, of another version or of another program (it is
+  // then written anew by the next Save).
+  std::optional<DesktopIcons::PictureMap> Load(int& width, int& height) const;
+
+  // Replaces the file with these pictures as a whole: a new file is written
+  // beside it and moved over it, so that a reader never sees half of one.
+  // False when the folder cannot be made or written (the menu goes on
+  // without a cache).
+  bool Save(const DesktopIcons::PictureMap& pictures, int width, int height) const;
+
+private:
+  std::wstring path_;
+};
+
+} // namespace trelvix

@@ -1,0 +1,119 @@
+#include "app/IconWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+namespace trelvix {
+namespace {
+
+constexpr wchar_t kStuckChildTest[] = L"IconWorkerChild.DISABLED_EndsWhileALookupNeverReturns";
+constexpr wchar_t kLookupStartedEvent[] = L"TrelvixTestWorkerStuck";
+
+// Run in a child process by the test below: a lookup that never returns,
+// then the end of the process.
+TEST(IconWorkerChild, DISABLED_EndsWhileALookupNeverReturns) {
+  UniqueHandle<HANDLE, &CloseHandle> started(
+      OpenEventW(EVENT_MODIFY_STATE, FALSE,
+                 (kLookupStartedEvent + std::to_wstring(GetCurrentProcessId())).c_str()));
+  IconWorker worker([] {});
+  IconSource source{L"own|stuck", IconSource::Lookup::Path, L"C:\\stuck.dat"};
+  worker.Find({source}, 16, 16,
+              {[event = started.get()](const std::wstring&) {
+                 SetEvent(event);
+                 // A file on a share that does not answer.
+                 Sleep(INFINITE);
+                 return UniqueHIcon();
+               },
+               {}});
+  EXPECT_FALSE(worker.WaitIdle(std::chrono::milliseconds(200)));
+}
+
+TEST(IconWorker, AProcessEndsWhileItsWorkerWaitsOnAFileForever) {
+  wchar_t self[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_also_run_disabled_tests " +
+                         L"--gtest_filter=" + kStuckChildTest;
+  STARTUPINFOW startup{sizeof(startup)};
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &startup, &child));
+  UniqueHandle<HANDLE, &CloseHandle> process(child.hProcess), thread(child.hThread);
+  UniqueHandle<HANDLE, &CloseHandle> started(CreateEventW(
+      nullptr, TRUE, FALSE, (kLookupStartedEvent + std::to_wstring(child.dwProcessId)).c_str()));
+  ResumeThread(child.hThread);
+  const HANDLE either[] = {started.get(), process.get()};
+  ASSERT_EQ(WaitForMultipleObjects(2, either, FALSE, 30000), WAIT_OBJECT_0)
+      << "the child's lookup never started";
+  ASSERT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0)
+      << "the process did not end while its worker was stuck";
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.get(), &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(IconWorker, FindsEachSourceInOrderAndNotifiesOnItsThread) {
+  const DWORD testThread = GetCurrentThreadId();
+  std::atomic<int> notifications = 0;
+  std::atomic<bool> otherThread = true;
+  IconWorker worker([&] {
+    ++notifications;
+    if (GetCurrentThreadId() == testThread) otherThread = false;
+  });
+  std::vector<IconSource> sources;
+  for (const wchar_t* key : {L"own|a", L"own|b", L"own|c"})
+    sources.push_back({key, IconSource::Lookup::Path, key});
+  // A lookup that throws gives no picture and ends nothing.
+  sources.push_back({L"own|throws", IconSource::Lookup::Path, L"throws"});
+  worker.Find(sources, 16, 16,
+              {[](const std::wstring& path) -> UniqueHIcon {
+                 if (path == L"throws") throw std::runtime_error("lookup failed");
+                 return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+               },
+               {}});
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(30)));
+  std::vector<std::wstring> keys;
+  for (const FoundPicture& found : worker.Take()) {
+    keys.push_back(found.Key);
+    ASSERT_NE(found.Found, nullptr);
+    EXPECT_EQ(found.Found->Width(), 16);
+  }
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"own|a", L"own|b", L"own|c"}));
+  EXPECT_GE(notifications.load(), 1);
+  EXPECT_TRUE(otherThread);
+  EXPECT_TRUE(worker.Take().empty());
+}
+
+TEST(IconWorker, ALookupThatIsStuckDoesNotHoldTheOthers) {
+  // Opened at the end, so that the stuck thread ends with the test.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  IconWorker worker([] {});
+  std::vector<IconSource> sources;
+  for (const wchar_t* key : {L"own|stuck", L"own|a", L"own|b"})
+    sources.push_back({key, IconSource::Lookup::Path, key});
+  worker.Find(sources, 16, 16,
+              {[release](const std::wstring& path) {
+                 while (path == L"own|stuck" && !*release) Sleep(10);
+                 return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+               },
+               {}});
+  std::vector<std::wstring> keys;
+  const DWORD deadline = GetTickCount() + 20000;
+  while (keys.size() < 2 && GetTickCount() < deadline) {
+    for (const FoundPicture& found : worker.Take()) keys.push_back(found.Key);
+    Sleep(10);
+  }
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"own|a", L"own|b"}));
+  EXPECT_FALSE(worker.Idle());
+  *release = true;
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  ASSERT_EQ(worker.Take().size(), 1u);
+}
+
+} // namespace
+} // namespace trelvix
