@@ -8,6 +8,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
+#include "ui/controls/HotKey.h"
 #include "ui/controls/Image.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/OpenDialog.h"
@@ -35,6 +36,7 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TLabel>(L"TLabel");
   RegisterComponentClass<TLinkLabel>(L"TLinkLabel");
   RegisterComponentClass<TEdit>(L"TEdit");
+  RegisterComponentClass<THotKey>(L"THotKey");
   RegisterComponentClass<TButton>(L"TButton");
   RegisterComponentClass<TGroupBox>(L"TGroupBox");
   RegisterComponentClass<TRadioButton>(L"TRadioButton");

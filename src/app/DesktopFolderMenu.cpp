@@ -28,8 +28,25 @@ bool IsShortcut(const DesktopEntry& entry) {
                               static_cast<int>(kShortcutExtension.size()), TRUE) == CSTR_EQUAL;
 }
 
-bool IsFolderPath(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+// Whether a path lies on another computer: a share (\\server\share) or a
+// drive letter mapped to one.
+bool IsNetworkPath(const std::wstring& path) {
+  if (path.starts_with(L"\\\\")) return true;
+  if (path.size() < 3 || path[1] != L':') return false;
+  const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+  return GetDriveTypeW(root) == DRIVE_REMOTE;
+}
+
+// Whether a shortcut's target is a folder. A local target is asked (a
+// missing folder is no cascade: clicking it reports the failure). A target on
+// a share that does not answer would hold the menu for as long as the network
+// takes to give up, so a share's target is taken as the shortcut recorded it
+// when it was saved, without touching it (a file when it recorded nothing).
+bool IsFolderTarget(const std::wstring& target, DWORD recordedAttributes) {
+  if (IsNetworkPath(target))
+    return recordedAttributes != INVALID_FILE_ATTRIBUTES &&
+           (recordedAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const DWORD attributes = GetFileAttributesW(target.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -89,11 +106,12 @@ std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, Shortcu
     const std::optional<ShortcutInfo> info = reader.Read(path);
     known = shortcuts_
                 .insert_or_assign(path, ShortcutTarget{entry.LastWrite, entry.Size,
-                                                       info ? info->Target : std::wstring()})
+                                                       info ? info->Target : std::wstring(),
+                                                       info ? info->TargetAttributes : 0})
                 .first;
   }
   const std::wstring& target = known->second.Target;
-  if (target.empty() || !IsFolderPath(target)) return {};
+  if (target.empty() || !IsFolderTarget(target, known->second.Attributes)) return {};
   return target.ends_with(L'\\') ? target : target + L"\\";
 }
 

@@ -100,6 +100,7 @@ private:
     ULONGLONG LastWrite = 0;
     ULONGLONG Size = 0;
     std::wstring Target;
+    DWORD Attributes = 0; // the target's, as the shortcut recorded them
   };
   // The pictures of the tray entries, then of the open sub-menu at each depth.
   std::vector<EntryImages> levels_;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::wstring_view kShortcutSuffix = L".lnk";
 constexpr int kNoImage = -2;
-// Added to a menu row's height when counting the rows that fit on the screen.
+// Added to a menu row's height when counting the rows that fit on a monitor.
 constexpr int kMenuRowGap = 2;
 
 // The class of the platform's menu windows.
@@ -66,10 +66,14 @@ std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits)
   return doubleamp(caption);
 }
 
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt) {
+  return RowsThatFit(monitorAt(at).Work, GetSystemMetrics(SM_CYMENU) + kMenuRowGap);
+}
+
 int ScreenRowsPerColumn() {
-  const int screen = GetSystemMetrics(SM_CYSCREEN);
-  const int row = GetSystemMetrics(SM_CYMENU) + kMenuRowGap;
-  return std::max(row > 0 ? screen / row : 0, 1);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  return RowsPerColumnAt(pointer, &PlatformMonitorAt);
 }
 
 void DesktopMenu::ReadDesktopDirectory() {

@@ -6,6 +6,7 @@
 #include "app/SharedDesktop.h"
 #include "ui/core/Events.h"
 #include "ui/system/AssociatedIcon.h"
+#include "ui/system/MonitorLayout.h"
 
 #include <chrono>
 #include <functional>
@@ -31,8 +32,11 @@ std::wstring doubleamp(std::wstring_view text);
 // doubled. No fits keeps the whole name.
 std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits = {});
 
-// How many menu rows fit on the screen: SM_CYSCREEN div (SM_CYMENU + 2), at
-// least 1.
+// How many menu rows fit in the work area of the monitor that holds at (the
+// nearest monitor when none does): its height div (SM_CYMENU + 2), at least 1.
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt);
+// The rows per column of a menu opened at the mouse pointer, where the tray
+// click, the hotkey and the command line open it.
 int ScreenRowsPerColumn();
 
 // The click handlers that a rebuild binds to the items it makes.

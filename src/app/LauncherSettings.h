@@ -1,4 +1,6 @@
 #pragma once
+#include "app/Hotkey.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,10 @@ public:
   std::wstring AppName;
   std::wstring AppShow;
   std::wstring AppLaunch;
+  // The key that opens the Desktop menu from anywhere; none by default, so
+  // that nothing is taken from the user unasked. Stored as readable text
+  // (see HotkeyText) in the REG_SZ value "Hotkey" beside the three above.
+  std::optional<Hotkey> MenuHotkey;
 
   // Reads the three values in order, each field set as soon as its value is
   // read. A key that cannot be opened leaves the fields as they are; a value
@@ -32,6 +38,14 @@ public:
   // are.
   void Save(const std::wstring& appName, const std::optional<std::wstring>& appShow = std::nullopt,
             const std::optional<std::wstring>& appLaunch = std::nullopt);
+
+  // Reads "Hotkey" on its own, whatever became of the others. A value of
+  // another type, or text that names no hotkey, means none; the returned text
+  // then says so, for one report (empty when all is well).
+  std::wstring LoadHotkey();
+  // Stores the hotkey as text and sets the field; a refused write raises
+  // "Failed to set data for 'Hotkey'" and leaves the field as it was.
+  void SaveHotkey(const std::optional<Hotkey>& hotkey);
 
   // Writes one value of the open key; tests replace it to make a write fail
   // part way through a save.

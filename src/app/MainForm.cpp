@@ -1,15 +1,27 @@
 #include "app/MainForm.h"
 
+#include "app/DesktopMenu.h"
 #include "app/LaunchFailure.h"
 #include "app/LauncherSettings.h"
+#include "app/OptionsForm.h"
+#include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
+#include "ui/core/TextCompare.h"
 #include "ui/forms/Application.h"
 #include "ui/system/ShellPath.h"
 
 namespace trelvix {
 
 TForm1* Form1 = nullptr;
+
+namespace {
+// Posted to the main window to run a command once the sender has its answer;
+// WParam is the TrelvixCommand.
+constexpr UINT kRunCommandMessage = WM_APP + 0x40;
+// The one hotkey of the main window: the one that opens the Desktop menu.
+constexpr int kMenuHotkeyId = 1;
+} // namespace
 
 TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
   struct Method {
@@ -37,7 +49,55 @@ HINSTANCE TForm1::RunThroughShell(const std::wstring& file, const std::wstring& 
                           showCommand);
 }
 
-void TForm1::FormCreate(TObject*) { LauncherSettings.Load(); }
+TForm1::~TForm1() {
+  if (hotkeyRegistered_ && HandleAllocated()) UnregisterHotKey(Handle(), kMenuHotkeyId);
+  // The icon worker may outlive the window: it must not post to a handle
+  // that could be another window's by then.
+  if (HandleAllocated()) TheDesktopMenu().SetNotifyWindow(nullptr);
+}
+
+void TForm1::FormCreate(TObject*) {
+  // Read on its own, so that a bad launch setting does not cost the hotkey.
+  storedHotkeyProblem_ = LauncherSettings.LoadHotkey();
+  LauncherSettings.Load();
+}
+
+void TForm1::RegisterStoredHotkey() {
+  if (!storedHotkeyProblem_.empty()) {
+    hotkeyProblem_ = storedHotkeyProblem_;
+    ShowTrayBalloon(storedHotkeyProblem_);
+    return;
+  }
+  ApplyHotkey(LauncherSettings.MenuHotkey);
+}
+
+std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
+  if (hotkeyRegistered_) UnregisterHotKey(Handle(), kMenuHotkeyId);
+  hotkeyRegistered_ = false;
+  hotkeyProblem_.clear();
+  if (!hotkey) return hotkeyProblem_;
+  if (RegisterHotKeyCall(Handle(), kMenuHotkeyId, hotkey->Modifiers, hotkey->Key)) {
+    hotkeyRegistered_ = true;
+    return hotkeyProblem_;
+  }
+  hotkeyProblem_ = HotkeyText(hotkey) +
+                   L" is in use by another program. Trelvix has no hotkey; choose another one "
+                   L"in Options.";
+  ShowTrayBalloon(hotkeyProblem_);
+  return hotkeyProblem_;
+}
+
+void TForm1::WMSettingChange(TMessage& message) {
+  constexpr std::wstring_view kEnvironmentArea = L"Environment";
+  const auto* area = reinterpret_cast<const wchar_t*>(message.LParam);
+  if (!area) return;
+  const std::wstring_view named(area, wcsnlen(area, kEnvironmentArea.size() + 1));
+  if (SameTextIgnoringCase(named, kEnvironmentArea)) environment_.Changed();
+}
+
+void TForm1::WMHotKey(TMessage& message) {
+  if (static_cast<int>(message.WParam) == kMenuHotkeyId) ShowMenuAtPointer(true);
+}
 
 void TForm1::kxTray1SimpelFunction(TObject*) { TrayLaunch(kSingleClickCode); }
 
@@ -57,6 +117,8 @@ void TForm1::TrayLaunch(std::wstring_view clickCode) {
 
 void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
                              int showCommand) {
+  // The shell hands this process's variables on to what it starts.
+  environment_.RefreshIfChanged();
   const HINSTANCE result = RunThroughShell(ShellPath(file), L"", ShellPath(directory), showCommand);
   const DWORD lastError = GetLastError();
   if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
@@ -69,5 +131,75 @@ void TForm1::ShowTrayBalloon(const std::wstring& text) {
 }
 
 void TForm1::Exit(TObject*) { Application->Terminate(); }
+
+void TForm1::PostCommand(TrelvixCommand command) {
+  PostMessageW(Handle(), kRunCommandMessage, static_cast<WPARAM>(command), 0);
+}
+
+void TForm1::RunCommand(TrelvixCommand command) {
+  switch (command) {
+  case TrelvixCommand::Menu:
+    ShowMenuAtPointer(false);
+    break;
+  case TrelvixCommand::Options:
+    ShowOptions();
+    break;
+  case TrelvixCommand::Exit:
+    Exit(this);
+    break;
+  }
+}
+
+void TForm1::ShowMenuAtPointer(bool selectFirst) {
+  auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1"));
+  if (!tray) return;
+  // The menu loop takes the key from the thread's queue once it runs and
+  // moves to the first item, as the user's Down key would.
+  if (selectFirst) PostMessageW(Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  // The tray component brings this window to the foreground first, without
+  // which the menu would not close on a click elsewhere.
+  tray->ShowPopup(pointer);
+}
+
+void TForm1::ShowOptions() {
+  if (!Options) return;
+  if (!Options->Visible()) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    RECT frame{};
+    GetWindowRect(Options->Handle(), &frame);
+    const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    const POINT corner = CentredIn(MonitorAt(pointer).Work, size);
+    Options->SetBounds(corner.x, corner.y, size.cx, size.cy);
+  }
+  Options->Show();
+  Options->SetFocus();
+}
+
+void TForm1::WMCopyData(TMessage& message) {
+  const auto sender = reinterpret_cast<HWND>(message.WParam);
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+  const std::optional<TrelvixCommand> command = ReceivedCommand(sender, data);
+  message.Result = command ? TRUE : FALSE;
+  if (command) PostCommand(*command);
+}
+
+void TForm1::WMRunCommand(TMessage& message) {
+  RunCommand(static_cast<TrelvixCommand>(message.WParam));
+}
+
+const TMessageMap& TForm1::ClassMessages() {
+  static const TMessageHandler handlers[] = {
+      Handler<&TForm1::WMCopyData>(WM_COPYDATA),
+      Handler<&TForm1::WMRunCommand>(kRunCommandMessage),
+      Handler<&TForm1::WMHotKey>(WM_HOTKEY),
+      Handler<&TForm1::WMSettingChange>(WM_SETTINGCHANGE),
+      Handler<&TForm1::WMPicturesFound>(DesktopMenu::kPicturesFoundMessage),
+  };
+  static const TMessageMap map{&TForm::ClassMessages(), handlers};
+  return map;
+}
 
 } // namespace trelvix

@@ -1,9 +1,14 @@
 #pragma once
+#include "app/CommandLine.h"
 #include "app/DesktopMenuLoop.h"
+#include "app/Hotkey.h"
 #include "app/ShellContextMenu.h"
 #include "ui/forms/Form.h"
+#include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"
+#include "ui/system/UserEnvironment.h"
 
+#include <functional>
 #include <string>
 
 namespace trelvix {
@@ -50,8 +55,43 @@ public:
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
 
+  // Carries out a command of the command line (this start's or, through
+  // WM_COPYDATA, a later one's) once the messages now waiting are handled, so
+  // that a sender never waits for a menu or a dialog to close.
+  void PostCommand(TrelvixCommand command);
+  void RunCommand(TrelvixCommand command);
+  // Opens the Desktop menu at the mouse pointer as a right click on the tray
+  // icon does. With selectFirst its first entry is highlighted, so that the
+  // arrow keys and first letters work at once.
+  void ShowMenuAtPointer(bool selectFirst);
+  // Shows the options form centred on the monitor of the mouse pointer (in
+  // place when it already shows) and gives it the focus.
+  void ShowOptions();
+
+  // Reports a stored hotkey that could not be read, or registers the one
+  // read: run once at start by the copy that stays.
+  void RegisterStoredHotkey();
+  // Makes hotkey the key that opens the Desktop menu, in place of the one
+  // before (none takes it away). A key that another program holds is
+  // reported in a balloon, and Trelvix goes on without a hotkey. Returns the
+  // problem, empty when there is none; HotkeyProblem keeps it.
+  std::wstring ApplyHotkey(const std::optional<Hotkey>& hotkey);
+  const std::wstring& HotkeyProblem() const { return hotkeyProblem_; }
+  // Replaceable for tests: the platform's registration.
+  std::function<BOOL(HWND, int, UINT, UINT)> RegisterHotKeyCall = &RegisterHotKey;
+
+  // Replaceable for tests: the monitors the options form is centred on.
+  MonitorLookup MonitorAt = &PlatformMonitorAt;
+
   static const TMessageMap& ClassMessages();
   const TMessageMap& Messages() const override { return ClassMessages(); }
+
+protected:
+  void WMCopyData(TMessage& message);
+  void WMRunCommand(TMessage& message);
+  void WMHotKey(TMessage& message);
+  // "Environment": the next launch takes the stored variables as they are now.
+  void WMSettingChange(TMessage& message);
 
 private:
   // The icon worker found pictures for the Desktop menu.
@@ -66,6 +106,10 @@ private:
   std::wstring reportedRebuildError_; // since the last rebuild that worked
   DesktopMenuLoop desktopMenuLoop_;
   ShellContextMenu shellContextMenu_;
+  std::wstring storedHotkeyProblem_; // of the read at start
+  std::wstring hotkeyProblem_;       // of the last registration
+  bool hotkeyRegistered_ = false;
+  UserEnvironment environment_; // what launched programs inherit
 };
 
 extern TForm1* Form1;

@@ -2,7 +2,7 @@
 #include "app/DesktopMenu.h"
 #include "app/FolderMenuItem.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 #include "menus97/CustomMenus97.h"
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
@@ -40,12 +40,6 @@ template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view 
 }
 
 } // namespace
-
-TForm1::~TForm1() {
-  // The icon worker may outlive the window: it must not post to a handle
-  // that could be another window's by then.
-  if (HandleAllocated()) TheDesktopMenu().SetNotifyWindow(nullptr);
-}
 
 void TForm1::PopupMenu1Popup(TObject*) {
   auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
@@ -117,14 +111,6 @@ void TForm1::WMPicturesFound(TMessage&) {
     TheDesktopMenu().PicturesArrived(*images);
 }
 
-const TMessageMap& TForm1::ClassMessages() {
-  static const TMessageHandler handlers[] = {
-      Handler<&TForm1::WMPicturesFound>(DesktopMenu::kPicturesFoundMessage),
-  };
-  static const TMessageMap map{&TForm::ClassMessages(), handlers};
-  return map;
-}
-
 void TForm1::MyPopupHandler(TObject* sender) {
   auto* item = dynamic_cast<TMenuItem*>(sender);
   if (!item) return;
@@ -139,11 +125,7 @@ void TForm1::MyPopupHandler(TObject* sender) {
   LaunchAndReport(folder + item->Hint(), folder, SW_SHOW);
 }
 
-void TForm1::AboutShow(TObject*) {
-  if (!Options) return;
-  Options->Show();
-  Options->SetFocus();
-}
+void TForm1::AboutShow(TObject*) { ShowOptions(); }
 
 std::wstring TForm1::doubleamp(const std::wstring& text) const { return trelvix::doubleamp(text); }
 

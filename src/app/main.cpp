@@ -1,12 +1,16 @@
 #include "app/ClassList.h"
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
+#include "app/RemoteCommand.h"
 #include "ui/core/Handles.h"
 #include "ui/forms/Application.h"
 
 #include <objbase.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace trelvix;
 
@@ -17,16 +21,47 @@ namespace {
 constexpr wchar_t kSingleInstanceMutex[] = L"Local\\Quorvane.Trelvix.SingleInstance";
 using UniqueMutex = UniqueHandle<HANDLE, &CloseHandle>;
 
-// A copy that finds another one still starts up, but leaves its message loop
-// at once through the quit request posted here.
-UniqueMutex ClaimSingleInstance(TApplication& application) {
+// The claim of the copy that stays: the mutex, held for the life of the
+// process. A copy that finds another one still starts up, but leaves its
+// message loop at once through the quit request posted here.
+struct InstanceClaim {
+  UniqueMutex Mutex;
+  bool Stays = false;
+};
+
+InstanceClaim ClaimSingleInstance(TApplication& application) {
   UniqueMutex mutex(CreateMutexW(nullptr, FALSE, kSingleInstanceMutex));
   const bool anotherCopy = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
   // A losing copy lets go at once, so that it never keeps a later start out.
   if (anotherCopy) mutex.reset();
-  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) application.Terminate();
-  return mutex;
+  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) {
+    application.Terminate();
+    return {};
+  }
+  return {std::move(mutex), true};
 }
+
+// True while some copy holds the single-instance mutex.
+bool AnotherCopyIsStarting() {
+  return UniqueMutex(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex)) != nullptr;
+}
+
+// How long a command waits for a copy that is starting to show its main window.
+constexpr DWORD kStartingCopyWaitMs = 5000;
+constexpr DWORD kStartingCopyPollMs = 50;
+
+// Hands command to the running copy; a copy that holds the mutex but has no
+// main window yet is still starting, and is given a few seconds.
+bool HandToRunningCopy(TrelvixCommand command, HWND sender) {
+  const ULONGLONG deadline = GetTickCount64() + kStartingCopyWaitMs;
+  for (;;) {
+    if (SendToRunningCopy(command, sender)) return true;
+    if (!AnotherCopyIsStarting() || GetTickCount64() >= deadline) return false;
+    Sleep(kStartingCopyPollMs);
+  }
+}
+
+constexpr int kExitCommandLineNotUnderstood = 1;
 
 // The program's own loads of DLLs by name look in the system folder only,
 // never in the current directory or the program's folder.
@@ -63,18 +98,34 @@ private:
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RestrictDllSearch();
+  const std::vector<std::wstring> arguments = ArgumentsOf(GetCommandLineW());
+  const CommandLineRequest request = ParseArguments(arguments);
+  if (!request.Understood) {
+    // Nothing is started and no running copy is asked anything.
+    MessageBoxW(nullptr, CommandLineHelpText(arguments).c_str(), L"Trelvix", MB_OK | MB_ICONERROR);
+    return kExitCommandLineNotUnderstood;
+  }
   const ComApartment com;
   RegisterTrelvixClasses();
   auto application = std::make_unique<TApplication>();
   application->Initialize();
-  // Held for the life of the process by the copy that stays.
-  const UniqueMutex instanceMutex = ClaimSingleInstance(*application);
+  if (request.Command) {
+    // The command is the running copy's job; with none running, /exit has
+    // nothing to end and the others start Trelvix to do it.
+    if (HandToRunningCopy(*request.Command, application->Handle())) return 0;
+    if (*request.Command == TrelvixCommand::Exit) return 0;
+  }
+  const InstanceClaim instance = ClaimSingleInstance(*application);
   application->SetTitle(L"Trelvix");
   try {
     application->CreateForm(Form1);
     // The hidden main window exists from the start: a later copy finds it,
     // launches are owned by it, and the tray notifications reach it.
     Form1->Handle();
+    if (instance.Stays) {
+      Form1->RegisterStoredHotkey();
+      if (request.Command) Form1->PostCommand(*request.Command);
+    }
   } catch (const std::exception& error) {
     application->HandleException(error);
   }

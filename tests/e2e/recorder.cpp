@@ -4,7 +4,8 @@
 // after the program name, the working directory, STARTUPINFO's dwFlags and its
 // wShowWindow (meaningful when dwFlags has STARTF_USESHOWWINDOW, 1), and the
 // parameters as a long path when they name one existing file in a short form
-// (the parameters as they stand otherwise).
+// (the parameters as they stand otherwise), and the value of the environment
+// variable TRELVIX_E2E_PROBE as this program got it (empty when it has none).
 #include <windows.h>
 
 #include <string>
@@ -81,10 +82,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
   const std::wstring parameters = Parameters();
+  std::wstring probe(kMaxPath, L'\0');
+  probe.resize(GetEnvironmentVariableW(L"TRELVIX_E2E_PROBE", probe.data(), kMaxPath));
   const std::string line =
       Utf8(Field(parameters) + L'\t' + Field(CurrentDirectory()) + L'\t' +
            std::to_wstring(startup.dwFlags) + L'\t' + std::to_wstring(startup.wShowWindow) + L'\t' +
-           Field(LongForm(parameters)) + L'\n');
+           Field(LongForm(parameters)) + L'\t' + Field(probe) + L'\n');
   HANDLE file = CreateFileW(LogPath().c_str(), FILE_APPEND_DATA,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

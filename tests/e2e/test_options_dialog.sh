@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# "Options" from the tray menu opens the dialog in the middle of the screen,
+# "Options" from the tray menu opens the dialog in the middle of the screen's
+# work area (above the taskbar once the taskbar has announced itself),
 # showing the stored settings. The dialog is modeless: the tray icon launches
 # while it is open, and "Options" again only brings it to the front (what the
 # user chose stays). Maximized and Double Click chosen with the mouse and
@@ -19,7 +20,8 @@ options_open
 read -r left top right bottom < <(options_rect)
 centre_x=$(((left + right) / 2 - SCREEN_WIDTH / 2))
 centre_y=$(((top + bottom) / 2 - SCREEN_HEIGHT / 2))
-[ "${centre_x#-}" -le 1 ] && [ "${centre_y#-}" -le 1 ] ||
+work_centre_y=$(((top + bottom) / 2 - (SCREEN_HEIGHT - TASKBAR_HEIGHT) / 2))
+[ "${centre_x#-}" -le 1 ] && { [ "${centre_y#-}" -le 1 ] || [ "${work_centre_y#-}" -le 1 ]; } ||
   e2e_fail "the dialog is not in the middle of the screen: $left,$top-$right,$bottom"
 options_page_visible General || e2e_fail "the dialog does not open on the General page"
 [ "$(options_edit_text)" = "$(winepath_w "$E2E_RECORDER")" ] ||

@@ -29,21 +29,15 @@ e2e_wait 15 "the popup menu" tray_menu_shown
 read -r left top right bottom < <(tray_menu_rect)
 e2e_screenshot menu-open >/dev/null
 echo "menu at $left,$top-$right,$bottom"
-# The menu opens at the cursor, moved back just as far as it takes to fit on
-# the screen, as the platform places it. Wine fits it into the screen or into
-# the work area above the taskbar, depending on whether the taskbar had
-# announced itself yet.
-width=$((right - left))
-height=$((bottom - top))
-fitted() { # fitted POSITION SIZE LIMIT
-  if [ $(($1 + $2)) -le "$3" ]; then echo "$1"; else echo $(($3 - $2)); fi
-}
+# The menu opens at the cursor towards the middle of the work area: from a
+# tray in the lower right corner it hangs up and to the left, its lower right
+# corner at the cursor pulled into the work area. Wine's work area ends above
+# the taskbar once the taskbar has announced itself, else at the screen's edge.
 close_to() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
-close_to "$left" "$(fitted "$TRAY_X" "$width" "$SCREEN_WIDTH")" ||
-  e2e_fail "the menu's left edge $left is not at the cursor's x $TRAY_X"
-close_to "$top" "$(fitted "$TRAY_Y" "$height" "$SCREEN_HEIGHT")" ||
-  close_to "$top" "$(fitted "$TRAY_Y" "$height" $((SCREEN_HEIGHT - TASKBAR_HEIGHT)))" ||
-  e2e_fail "the menu's top edge $top is not at the cursor's y $TRAY_Y"
+close_to "$right" $((TRAY_X + 1)) || e2e_fail "the menu's right edge $right is not at the cursor's x $TRAY_X"
+close_to "$bottom" $((TRAY_Y + 1)) || close_to "$bottom" $((SCREEN_HEIGHT - TASKBAR_HEIGHT)) ||
+  e2e_fail "the menu's bottom edge $bottom is not at the cursor's y $TRAY_Y nor above the taskbar"
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || e2e_fail "the menu runs off the screen"
 
 # "Exit" is the menu's last item; its left part, away from the icon's tip
 # that may show at the right.

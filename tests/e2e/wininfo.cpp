@@ -14,6 +14,7 @@
 //                                                     the one at INDEX in it) drawn on
 //                                                     that colour: "x y rrggbb" for each
 //                                                     of its 16 x 16 pixels
+//   wininfo settingchange AREA                        broadcasts WM_SETTINGCHANGE naming AREA
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -139,7 +140,8 @@ int Usage() {
   WriteUtf8(L"usage: wininfo find|children|close CLASS CAPTION\n"
             L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
             L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n"
-            L"       wininfo syscolor INDEX\n");
+            L"       wininfo syscolor INDEX\n"
+            L"       wininfo settingchange AREA\n");
   return 2;
 }
 
@@ -183,6 +185,16 @@ int Deliver(const Selector& selector, bool send, UINT message, WPARAM wParam, LP
     return 1;
   WriteUtf8(L"result\t" + Hex(result) + L'\n');
   return 0;
+}
+
+// The settings-change broadcast to every top-level window, naming area (as
+// the system's environment editor sends "Environment").
+int SettingChange(const wchar_t* area) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area),
+                             SMTO_ABORTIFHUNG, 5000, &result)
+             ? 0
+             : 1;
 }
 
 int SysColor(const wchar_t* index) {
@@ -238,6 +250,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring_view(argv[1]) == L"syscolor") return SysColor(argv[2]);
   if ((argc == 4 || argc == 5) && std::wstring_view(argv[1]) == L"shellicon")
     return ShellIcon(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  if (argc == 3 && std::wstring_view(argv[1]) == L"settingchange") return SettingChange(argv[2]);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets: icon files of a few sizes and
-depths, two tiny programs with an icon resource (32-bit and 64-bit, made with
+depths, icon cache files (whole, truncated, of another version, foreign),
+two tiny programs with an icon resource (32-bit and 64-bit, made with
 the MinGW toolchain and windres; named .bin, since the repository ignores
 .exe files), and damaged copies of them. The seeds are
 kept in the repository; run this again only to change them.
@@ -15,6 +16,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = os.path.join(HERE, "corpus", "icon_file")
 PROGRAMS = os.path.join(HERE, "corpus", "program_icon")
+CACHES = os.path.join(HERE, "corpus", "icon_cache")
 
 
 def image(side, bits, table=0, colour=lambda x, y: (x * 16 + y) & 0xFF):
@@ -103,7 +105,40 @@ def programs(icon):
     write(PROGRAMS, "icon-file.ico", icon)
 
 
+def fnv1a(data):
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def cache_file(side, entries, version=1):
+    """An icon cache file of (key, last used, pixel) entries, every picture one colour."""
+    out = b"TrvxIcn\x1a" + struct.pack("<IIII", version, side, side, len(entries))
+    for key, used, pixel in entries:
+        units = key.encode("utf-16-le")
+        out += struct.pack("<I", len(units) // 2) + units + struct.pack("<Q", used)
+        out += struct.pack("<I", pixel) * (side * side)
+    return out + struct.pack("<I", fnv1a(out))
+
+
+def caches():
+    entries = [("type|.txt|txtfile||", 132000000000000000, 0xFF2040C0),
+               ("own|C:\\users\\me\\Desktop\\Tool.exe|1024/5/32", 132000000000000001, 0xFFC04020),
+               ("kind|folder", 132000000000000002, 0x80FFFF00)]
+    whole = cache_file(16, entries)
+    write(CACHES, "three-16.cache", whole)
+    write(CACHES, "one-4.cache", cache_file(4, entries[:1]))
+    write(CACHES, "empty-16.cache", cache_file(16, []))
+    write(CACHES, "damaged-truncated.cache", whole[: len(whole) // 2])
+    write(CACHES, "damaged-other-version.cache", cache_file(16, entries[:1], version=2))
+    write(CACHES, "damaged-hash.cache", whole[:-1] + bytes([whole[-1] ^ 1]))
+    write(CACHES, "foreign.cache", b"[.ShellClassInfo]\r\nIconResource=shell32.dll,3\r\n")
+
+
 if __name__ == "__main__":
+    os.makedirs(CACHES, exist_ok=True)
+    caches()
     os.makedirs(ICONS, exist_ok=True)
     os.makedirs(PROGRAMS, exist_ok=True)
     programs(icons())

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 #include "menus97/MainMenus97.h"
 #include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"

@@ -1,7 +1,7 @@
 // The options dialog as the program reads it from its embedded description:
 // its layout, the mapping between its controls and the launcher settings, its
 // buttons and its keyboard, on real windows with HKEY_CURRENT_USER redirected.
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "TrelvixVersion.h"
@@ -10,6 +10,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
+#include "ui/controls/HotKey.h"
 #include "ui/controls/Image.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/OpenDialog.h"
@@ -137,7 +138,7 @@ struct Placed {
 
 TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
   const Placed table[] = {
-      {L"PageControl1", L"TPageControl", L"Options", {0, 0, 362, 167}, L"", 0},
+      {L"PageControl1", L"TPageControl", L"Options", {0, 0, 362, 222}, L"", 0},
       {L"Label1",
        L"TLabel",
        L"General",
@@ -155,6 +156,9 @@ TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
       {L"Maximized", L"TRadioButton", L"AppShow", {16, 40, 16 + 73, 40 + 17}, L"Maximized", 1},
       {L"Minimized", L"TRadioButton", L"AppShow", {16, 64, 16 + 73, 64 + 17}, L"Minimized", 2},
       {L"Find", L"TButton", L"General", {264, 40, 264 + 81, 40 + 25}, L"Find", 5},
+      {L"Label4", L"TLabel", L"General", {8, 140}, L"Hotkey for the menu :", -1},
+      {L"HotKey1", L"THotKey", L"General", {120, 136, 120 + 105, 136 + 21}, nullptr, 6},
+      {L"HotkeyState", L"TLabel", L"General", {8, 162}, L"", -1},
       {L"Label2", L"TLabel", L"About", {72, 8}, L"Quorvane Trelvix", -1},
       {L"Label5", L"TLabel", L"About", {8, 72}, L"Internet :", -1},
       {L"Label6", L"TLabel", L"About", {8, 112}, L"email :", -1},
@@ -430,13 +434,14 @@ TEST_F(OptionsFormTest, TabAndShiftTabFollowTheTabOrder) {
   Press(options_->Double); // the checked button is its group's stop
   options_->Edit1->SetFocus();
   const std::vector<TWinControl*> order = {options_->Cancel, options_->Ok,   options_->Double,
-                                           options_->Normal, options_->Find, options_->Edit1};
+                                           options_->Normal, options_->Find, options_->HotKey1,
+                                           options_->Edit1};
   for (TWinControl* next : order) {
     EXPECT_TRUE(KeyDown(VK_TAB));
     EXPECT_EQ(FocusedControl(), next) << ::testing::PrintToString(next->Name());
   }
   EXPECT_TRUE(KeyDown(VK_TAB, {VK_SHIFT}));
-  EXPECT_EQ(FocusedControl(), options_->Find);
+  EXPECT_EQ(FocusedControl(), options_->HotKey1);
 }
 
 struct KeyCase {

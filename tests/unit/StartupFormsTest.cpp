@@ -1,7 +1,7 @@
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ TEST_F(StartupFormsTest, OptionsFormIsCreatedHiddenAsADialogInTheMiddleOfTheScre
   EXPECT_EQ(options->Font().Charset(), DEFAULT_CHARSET);
   EXPECT_EQ(options->Font().Color(), clWindowText);
   EXPECT_EQ(options->Font().Style(), 0u);
-  EXPECT_EQ(options->ComponentCount(), 25); // every component of the dialog, the open dialog last
-  EXPECT_EQ(options->Components(24)->Name(), L"OpenDialog1");
+  EXPECT_EQ(options->ComponentCount(), 28); // every component of the dialog, the open dialog last
+  EXPECT_EQ(options->Components(27)->Name(), L"OpenDialog1");
 
   HWND wnd = options->Handle();
   EXPECT_FALSE(options->Visible());
@@ -33,7 +33,7 @@ TEST_F(StartupFormsTest, OptionsFormIsCreatedHiddenAsADialogInTheMiddleOfTheScre
   RECT client{};
   GetClientRect(wnd, &client);
   EXPECT_EQ(client.right - client.left, 362);
-  EXPECT_EQ(client.bottom - client.top, 167);
+  EXPECT_EQ(client.bottom - client.top, 222);
   LONG style = GetWindowLongW(wnd, GWL_STYLE);
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   RECT window{};

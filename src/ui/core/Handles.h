@@ -26,6 +26,8 @@ using UniqueHKey = UniqueHandle<HKEY, &RegCloseKey>;
 using UniqueFind = UniqueHandle<HANDLE, &FindClose>;
 using UniqueHDC = UniqueHandle<HDC, &DeleteDC>;
 using UniqueHwnd = UniqueHandle<HWND, &DestroyWindow>;
+using UniqueLocal = UniqueHandle<HLOCAL, &LocalFree>;
+using UniqueKernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
 
 // Selects an object into a DC for the scope.
 class ScopedSelectObject {

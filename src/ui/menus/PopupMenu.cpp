@@ -106,8 +106,11 @@ TPopupMenu::~TPopupMenu() { PopupList::Remove(this); }
 void TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(this);
   HWND owner = PopupList::Window();
-  TrackPopupMenu(Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0, owner,
-                 nullptr);
+  // The platform keeps a menu on its monitor but lets it run under the
+  // taskbar; opening it towards the middle of the work area keeps it clear.
+  const MenuPlacement place = PlaceMenuIn(MonitorAt({x, y}).Work, {x, y});
+  TrackPopupMenu(Handle(), place.AlignFlags | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, place.Point.x,
+                 place.Point.y, 0, owner, nullptr);
   // A menu opened from a notification icon otherwise may not open the next
   // time: the platform wants some message for the owner after tracking.
   PostMessageW(owner, WM_NULL, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/menus/Menu.h"
+#include "ui/system/MonitorLayout.h"
 
 namespace trelvix {
 
@@ -20,7 +21,12 @@ public:
 
   // Runs OnPopup, then shows the menu at the screen position and tracks it
   // until it closes. A chosen item's OnClick runs when its command arrives.
+  // The menu opens inside the work area of the monitor that holds the
+  // position, towards the middle of that work area (see PlaceMenuIn).
   virtual void Popup(int x, int y);
+
+  // Replaceable for tests: the monitors the menu is placed on.
+  MonitorLookup MonitorAt = &PlatformMonitorAt;
 
   static const TPropertyMap& ClassProperties();
   const TPropertyMap& Properties() const override { return ClassProperties(); }

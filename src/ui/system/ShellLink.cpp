@@ -41,7 +41,11 @@ std::optional<ShortcutInfo> ShortcutReader::Read(const std::wstring& path) {
   if (!Create() || FAILED(file_->Load(path.c_str(), STGM_READ))) return std::nullopt;
   ShortcutInfo info;
   wchar_t buffer[MAX_PATH] = {};
-  if (link_->GetPath(buffer, MAX_PATH, nullptr, 0) == S_OK) info.Target = buffer;
+  WIN32_FIND_DATAW recorded{};
+  if (link_->GetPath(buffer, MAX_PATH, &recorded, 0) == S_OK) {
+    info.Target = buffer;
+    info.TargetAttributes = recorded.dwFileAttributes;
+  }
   buffer[0] = L'\0';
   int index = 0;
   if (SUCCEEDED(link_->GetIconLocation(buffer, MAX_PATH, &index)) && buffer[0]) {

@@ -11,7 +11,10 @@ namespace trelvix {
 
 // What a shell shortcut (.lnk) points to and the icon it names.
 struct ShortcutInfo {
-  std::wstring Target;   // the target's path; empty for a target that is no file
+  std::wstring Target; // the target's path; empty for a target that is no file
+  // The target's attributes as the shortcut recorded them when it was saved
+  // (read without touching the target); 0 when it recorded none.
+  DWORD TargetAttributes = 0;
   std::wstring IconFile; // empty when the shortcut names no icon of its own
   int IconIndex = 0;
 };

@@ -6,6 +6,7 @@ namespace trelvix {
 class TButton;
 class TEdit;
 class TGroupBox;
+class THotKey;
 class TImage;
 class TLabel;
 class TLinkLabel;
@@ -25,11 +26,13 @@ public:
 
   TNotifyEvent FindMethod(std::wstring_view name) override;
 
-  // Each showing: the controls from the settings. A code that matches no
-  // button leaves that group as it was.
+  // Each showing: the controls from the settings, and why the hotkey does
+  // not work if it does not. A code that matches no button leaves that group
+  // as it was.
   void FormShow(TObject* sender);
   // Stores and applies the settings, then hides; a failed write is reported
-  // and leaves the dialog open.
+  // and leaves the dialog open, and so does a hotkey that cannot be
+  // registered (the reason shows on the page).
   void OkClick(TObject* sender);
   void CancelClick(TObject* sender);
   // Browses for the application; a confirmed file is the application from now
@@ -52,6 +55,9 @@ public:
   TRadioButton* Maximized = nullptr;
   TRadioButton* Minimized = nullptr;
   TButton* Find = nullptr;
+  TLabel* Label4 = nullptr;
+  THotKey* HotKey1 = nullptr;
+  TLabel* HotkeyState = nullptr; // why there is no hotkey, when there is a reason
   TTabSheet* About = nullptr;
   TLabel* Label2 = nullptr;
   TLabel* Label3 = nullptr;

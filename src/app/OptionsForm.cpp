@@ -1,11 +1,13 @@
-#include "dialogs/OptionsForm.h"
+#include "app/OptionsForm.h"
 
 #include "app/LauncherSettings.h"
+#include "app/MainForm.h"
 #include "app/TrayLaunchRule.h"
 #include "dialogs/LinkLabel.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
+#include "ui/controls/HotKey.h"
 #include "ui/controls/Image.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/OpenDialog.h"
@@ -94,6 +96,9 @@ void TOptions::Loaded() {
   Bind(*this, Maximized, L"Maximized", L"TRadioButton");
   Bind(*this, Minimized, L"Minimized", L"TRadioButton");
   Bind(*this, Find, L"Find", L"TButton");
+  Bind(*this, Label4, L"Label4", L"TLabel");
+  Bind(*this, HotKey1, L"HotKey1", L"THotKey");
+  Bind(*this, HotkeyState, L"HotkeyState", L"TLabel");
   Bind(*this, About, L"About", L"TTabSheet");
   Bind(*this, Label2, L"Label2", L"TLabel");
   Bind(*this, Label3, L"Label3", L"TLabel");
@@ -111,11 +116,19 @@ void TOptions::FormShow(TObject*) {
   Edit1->SetText(LauncherSettings.AppName);
   SelectCode(*this, kWindowStates, LauncherSettings.AppShow);
   SelectCode(*this, kTriggers, LauncherSettings.AppLaunch);
+  HotKey1->SetHotKey(ControlValueOf(LauncherSettings.MenuHotkey));
+  HotkeyState->SetCaption(Form1 ? Form1->HotkeyProblem() : std::wstring());
 }
 
 void TOptions::OkClick(TObject*) {
   LauncherSettings.Save(Edit1->Text(), CheckedCode(*this, kWindowStates),
                         CheckedCode(*this, kTriggers));
+  LauncherSettings.SaveHotkey(HotkeyOfControlValue(HotKey1->HotKey()));
+  if (Form1) {
+    const std::wstring problem = Form1->ApplyHotkey(LauncherSettings.MenuHotkey);
+    HotkeyState->SetCaption(problem);
+    if (!problem.empty()) return;
+  }
   Close();
 }
 

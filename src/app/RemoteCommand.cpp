@@ -1,0 +1,86 @@
+#include "app/RemoteCommand.h"
+
+#include "ui/core/Handles.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace trelvix {
+
+namespace {
+
+constexpr wchar_t kMainWindowClass[] = L"TForm1";
+constexpr wchar_t kMainWindowCaption[] = L"Trelvix";
+// A running copy that does not answer within this time is taken as gone.
+constexpr UINT kSendTimeoutMs = 5000;
+
+using CommandNumber = std::uint32_t;
+
+// The user of process's token, copied; empty when it cannot be read.
+std::vector<BYTE> TokenUserOf(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+  const UniqueKernelHandle tokenOwner(token);
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  if (size == 0) return {};
+  std::vector<BYTE> buffer(size);
+  if (!GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
+  const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
+  if (!IsValidSid(user->User.Sid)) return {};
+  const auto* sid = static_cast<const BYTE*>(user->User.Sid);
+  return std::vector<BYTE>(sid, sid + GetLengthSid(user->User.Sid));
+}
+
+} // namespace
+
+bool RunsAsThisUser(HWND window) {
+  DWORD processId = 0;
+  if (!window || !GetWindowThreadProcessId(window, &processId) || processId == 0) return false;
+  if (processId == GetCurrentProcessId()) return true;
+  // A process whose token this one may not read is taken as another user's.
+  const UniqueKernelHandle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return false;
+  const std::vector<BYTE> theirs = TokenUserOf(process.get());
+  return !theirs.empty() && theirs == TokenUserOf(GetCurrentProcess());
+}
+
+bool SendToRunningCopy(TrelvixCommand command, HWND sender) {
+  // FindWindowW matches class and caption both, so only Trelvix's main window
+  // is ever sent the command.
+  const HWND running = FindWindowW(kMainWindowClass, kMainWindowCaption);
+  if (!running) return false;
+  // The running copy needs the foreground for the menu or the dialog; this
+  // start, just made by the user, may hand it on.
+  DWORD runningProcess = 0;
+  GetWindowThreadProcessId(running, &runningProcess);
+  AllowSetForegroundWindow(runningProcess);
+  CommandNumber number = static_cast<CommandNumber>(command);
+  COPYDATASTRUCT data{kRemoteCommandData, sizeof(number), &number};
+  DWORD_PTR taken = FALSE;
+  return SendMessageTimeoutW(running, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+                             reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                             &taken) &&
+         taken == TRUE;
+}
+
+std::optional<TrelvixCommand> ReceivedCommand(HWND sender, const COPYDATASTRUCT* data) {
+  if (!data || data->dwData != kRemoteCommandData) return std::nullopt;
+  if (data->cbData != sizeof(CommandNumber) || !data->lpData) return std::nullopt;
+  CommandNumber number = 0;
+  std::memcpy(&number, data->lpData, sizeof(number));
+  switch (static_cast<TrelvixCommand>(number)) {
+  case TrelvixCommand::Menu:
+  case TrelvixCommand::Options:
+  case TrelvixCommand::Exit:
+    break;
+  default:
+    return std::nullopt;
+  }
+  if (!RunsAsThisUser(sender)) return std::nullopt;
+  return static_cast<TrelvixCommand>(number);
+}
+
+} // namespace trelvix

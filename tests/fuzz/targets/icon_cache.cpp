@@ -1,0 +1,45 @@
+// Icon cache files: as they come, and again with their closing hash made
+// right, so that the fuzzer reaches the entries behind it. A file that reads
+// gives entries within the format's bounds, and its own bytes written again
+// read back the same.
+#include "app/IconCacheFormat.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::uint32_t Fnv1a(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash;
+}
+
+void Check(const std::optional<trelvix::IconCacheContents>& contents) {
+  if (!contents) return;
+  const std::size_t pixels = static_cast<std::size_t>(contents->Width) * contents->Height;
+  if (contents->Width < 1 || contents->Width > trelvix::kIconCacheMaxSide || contents->Height < 1 ||
+      contents->Height > trelvix::kIconCacheMaxSide ||
+      contents->Entries.size() > trelvix::kIconCacheMaxEntries)
+    std::abort();
+  for (const trelvix::IconCacheEntry& entry : contents->Entries)
+    if (entry.Pixels.size() != pixels || entry.Key.empty() ||
+        entry.Key.size() > trelvix::kIconCacheMaxKeyLength)
+      std::abort();
+  const std::vector<std::uint8_t> bytes = trelvix::SerializeIconCache(*contents);
+  const auto again = trelvix::ParseIconCache(bytes.data(), bytes.size());
+  if (!again || again->Entries.size() != contents->Entries.size()) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Check(trelvix::ParseIconCache(data, size));
+  if (size > trelvix::kIconCacheMaxFileSize) return 0;
+  std::vector<std::uint8_t> sealed(data, data + size);
+  const std::uint32_t hash = Fnv1a(data, size);
+  for (int shift = 0; shift < 32; shift += 8)
+    sealed.push_back(static_cast<std::uint8_t>(hash >> shift));
+  Check(trelvix::ParseIconCache(sealed.data(), sealed.size()));
+  return 0;
+}
