@@ -1,5 +1,6 @@
 #include "app/DesktopFolderMenu.h"
 
+#include "app/CaptionBound.h"
 #include "app/DesktopMenu.h"
 #include "app/FolderMenuItem.h"
 #include "app/HiddenFilesSetting.h"
@@ -9,6 +10,7 @@
 #include "ui/system/ShellLink.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace trelvix {
 
@@ -114,9 +116,12 @@ std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, Shortcu
 }
 
 void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
-                                      int firstTag, int rowsPerColumn, TComponent* owner,
-                                      const BindEntryItem& bind) {
+                                      int firstTag, int rowsPerColumn, const CaptionLimit& captions,
+                                      TComponent* owner, const BindEntryItem& bind) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
+  const int columns = (static_cast<int>(entries.size()) + rowsPerColumn - 1) / rowsPerColumn;
+  const CaptionBound fits(captions.Font ? captions.Font() : nullptr,
+                          captions.MaxWidth ? captions.MaxWidth(columns) : 0);
   ShortcutReader reader; // one shell object for all the shortcuts among them
   for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
     const DesktopEntry& entry = entries[index];
@@ -124,7 +129,7 @@ void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<Deskt
     TMenuItem* item =
         folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, std::move(folder));
     item->SetHint(entry.Name);
-    item->SetCaption(DesktopCaption(entry.Name));
+    item->SetCaption(DesktopCaption(entry.Name, std::cref(fits)));
     item->SetTag(firstTag + index);
     if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
     parent.Add(item);
@@ -133,7 +138,8 @@ void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<Deskt
 }
 
 void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-                             const PicturesLookup& picturesOf, const OpenEntryEvent& open) {
+                             const CaptionLimit& captions, const PicturesLookup& picturesOf,
+                             const OpenEntryEvent& open) {
   DesktopListing listing;
   const std::vector<DesktopEntry> entries =
       listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
@@ -162,7 +168,7 @@ void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rows
   } else if (entries.empty()) {
     item.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
   } else {
-    AppendEntries(item, entries, firstTag, rowsPerColumn, nullptr,
+    AppendEntries(item, entries, firstTag, rowsPerColumn, captions, nullptr,
                   [&open](TMenuItem& child, const DesktopEntry& entry) {
                     child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
                       if (open) open(path, folder);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,16 @@ using OpenEntryEvent = std::function<void(const std::wstring& path, const std::w
 using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& entry)>;
 // One picture per entry, in entry order.
 using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
+// Whether a caption, as the menu shows it, is narrow enough to show whole.
+using CaptionFits = std::function<bool(std::wstring_view caption)>;
+// How wide the captions of a menu may be.
+struct CaptionLimit {
+  // The font the menu shows its captions in; null (or none) for the screen's default.
+  std::function<HFONT()> Font;
+  // The widest a caption may be in a menu of so many columns, in pixels; 0
+  // or less (or none) for no limit.
+  std::function<int(int columns)> MaxWidth;
+};
 // What the entries of one menu show: per entry, in entry order, the key of its
 // icon and the picture shown for it (the found one, or a placeholder).
 struct EntryImages {
@@ -40,9 +51,10 @@ using PicturesLookup = std::function<EntryImages(const std::vector<DesktopEntry>
 
 // The entries of a folder as menu items, the same on the tray menu and in
 // every sub-menu at any depth: one item per entry, its hint the entry's name,
-// its caption the name as the menu shows it, its tag its image's index, a new
-// column every rowsPerColumn entries. A folder, and a shortcut to a folder,
-// becomes an item whose sub-menu lists that folder when it opens.
+// its caption the name as the menu shows it (shortened to the caption limit),
+// its tag its image's index, a new column every rowsPerColumn entries. A
+// folder, and a shortcut to a folder, becomes an item whose sub-menu lists
+// that folder when it opens.
 //
 // The sub-menus' images follow the tray menu's in the same image list, so that
 // every tag stays an image index: the tray entries' first, then those of the
@@ -68,14 +80,16 @@ public:
   // first one tagged firstTag. The sub-items of the folders' items have no
   // owner: they go with their parent item.
   void AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries, int firstTag,
-                     int rowsPerColumn, TComponent* owner, const BindEntryItem& bind);
+                     int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
+                     const BindEntryItem& bind);
 
   // The sub-menu of item is about to open: its items are made anew from the
   // folder as it is now, and its images take their places in images. An
   // empty folder gives one disabled "(Empty)" item, a folder that cannot be
   // read one disabled item with the system's reason.
   void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-            const PicturesLookup& picturesOf, const OpenEntryEvent& open);
+            const CaptionLimit& captions, const PicturesLookup& picturesOf,
+            const OpenEntryEvent& open);
 
 private:
   // The folder the entry opens as a sub-menu: itself, or the folder its

@@ -3,6 +3,7 @@
 #include "app/FolderMenuItem.h"
 #include "app/IconCacheFile.h"
 #include "ui/core/Exception.h"
+#include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
@@ -54,11 +55,14 @@ std::wstring doubleamp(std::wstring_view text) {
   return result;
 }
 
-std::wstring DesktopCaption(std::wstring_view fileName) {
+std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits) {
   std::wstring caption(fileName);
   if (auto at = caption.find(kShortcutSuffix); at != std::wstring::npos)
     caption.erase(at, kShortcutSuffix.size());
   if (caption.starts_with(L'-')) caption.insert(0, 1, L' ');
+  // Shortened before "&" is doubled, so that no cut falls between the two
+  // "&" of a doubled one.
+  if (fits) caption = MiddleEllipsis(caption, fits);
   return doubleamp(caption);
 }
 
@@ -137,7 +141,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
     images.SetPictures(plan.Pictures);
     folders_.StartOver({std::move(plan.Keys), std::move(plan.Pictures)});
     FindPictures(std::move(plan.ToFind), images.Width(), images.Height());
-    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, itemOwner,
+    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, Captions(), itemOwner,
                            [&](TMenuItem& item, const DesktopEntry&) {
                              ++listedItemCount_;
                              item.OnClick = handlers.Entry;
@@ -173,7 +177,7 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
   folders_.Fill(
-      *folder, images, RowsPerColumn(),
+      *folder, images, RowsPerColumn(), Captions(),
       [&](const std::vector<DesktopEntry>& entries) { return SubmenuImages(entries, images); },
       openEntry_);
   return true;

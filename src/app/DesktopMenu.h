@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CaptionBound.h"
 #include "app/DesktopFolderMenu.h"
 #include "app/DesktopIcons.h"
 #include "app/IconWorker.h"
@@ -26,8 +27,10 @@ std::wstring doubleamp(std::wstring_view text);
 
 // The caption of the item for a Desktop entry named fileName: the first
 // ".lnk" (case-sensitive) taken out, a blank before a leading "-" (which
-// would otherwise make a titled separator) and every "&" doubled.
-std::wstring DesktopCaption(std::wstring_view fileName);
+// would otherwise make a titled separator), shortened in the middle (see
+// MiddleEllipsis) until fits holds for the text as shown, and every "&"
+// doubled. No fits keeps the whole name.
+std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits = {});
 
 // How many menu rows fit in the work area of the monitor that holds at (the
 // nearest monitor when none does): its height div (SM_CYMENU + 2), at least 1.
@@ -63,6 +66,11 @@ public:
 
   // Replaceable for tests and benchmarks.
   std::function<int()> RowsPerColumn = &ScreenRowsPerColumn;
+  // The widest a caption may be in a menu of so many columns, in pixels; 0
+  // or less for no limit.
+  std::function<int(int columns)> MaxCaptionWidth = &CursorMonitorCaptionWidth;
+  // The font the menu shows its captions in; null for the screen's default.
+  std::function<HFONT()> CaptionFont = [] { return HFONT(nullptr); };
   // The icon of an entry (or of the first entry of a type whose files all
   // show the same icon); a rebuild asks only for what it does not have yet.
   // Called on the worker's thread.
@@ -124,6 +132,8 @@ private:
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.
   std::vector<std::wstring> DesktopFolders() const;
+  // The caption limit of the tray menu and its sub-menus alike.
+  CaptionLimit Captions() const { return {CaptionFont, MaxCaptionWidth}; }
   // The images of a sub-menu's entries: kept pictures or placeholders, the
   // rest handed to the worker.
   EntryImages SubmenuImages(const std::vector<DesktopEntry>& entries, const TImageList& images);

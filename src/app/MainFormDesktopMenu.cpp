@@ -47,6 +47,9 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
   WatchDesktopMenu(*menu);
+  // Long names are shortened as measured in the font the styled menu draws.
+  if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971"))
+    TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
   try {
     // The menu opens at the pointer: the shell's icons at the small-icon size
     // of that monitor's scale, not 16 x 16 pictures stretched.

@@ -6,7 +6,8 @@
 # click shows the menu, no taller than the screen; the entry outside the BMP
 # and the one of 255 characters, chosen by their first letters, open their own
 # files; the menu opens again after each choice, the program keeps running and
-# the Desktop is left as it was.
+# the Desktop is left as it was; the long name is shortened, so that the menu
+# is no wider than the screen.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -80,6 +81,8 @@ height=$((MENU_BOTTOM - MENU_TOP))
 # Taller than the screen would be one column; it must be laid out in columns.
 [ "$height" -le "$SCREEN_HEIGHT" ] || e2e_fail "the menu is ${height} pixels high, taller than the screen"
 [ "$width" -gt 300 ] || e2e_fail "the menu is only $width pixels wide for $COUNT entries in columns"
+# The long name is shortened, so that every column is within the mouse's reach.
+[ "$width" -le "$SCREEN_WIDTH" ] || e2e_fail "the menu is ${width} pixels wide, wider than the screen"
 click_at 300 5
 e2e_wait 15 "the menu to close" tray_menu_gone
 

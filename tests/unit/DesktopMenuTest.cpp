@@ -7,6 +7,7 @@
 #include "app/FolderMenuItem.h"
 #include "app/LaunchFailure.h"
 #include "ui/core/Exception.h"
+#include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
@@ -253,6 +254,36 @@ TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
       {L"\u03b1&\u4e2d", L"\u03b1&&\u4e2d"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(doubleamp(text), expected) << text;
+}
+
+TEST(DesktopCaption, LongNamesLoseTheirMiddleBeforeAmpersandsAreDoubled) {
+  // At most 12 units as the menu shows them (a "&&" shows as one).
+  const CaptionFits fits = [](std::wstring_view shown) { return shown.size() <= 12; };
+  const std::wstring longest = L"Start" + std::wstring(243, L'x') + L"End.txt"; // 255 units
+  const std::wstring smile = L"\U0001F600";                                     // a surrogate pair
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"Short.txt", L"Short.txt"},
+      {L"Twelve units", L"Twelve units"},
+      {L"Twelve units.lnk", L"Twelve units"},
+      {L"Thirteen unit", L"Thirte\u2026 unit"},
+      {longest, L"Startx\u2026d.txt"},
+      // A pair at either end of the cut is kept or dropped whole.
+      {L"abcde" + smile + L"fghijklmn", L"abcde\u2026ijklmn"},
+      {L"abcdefghijklm" + smile + L"wxyz", L"abcdef\u2026wxyz"},
+      {L"abcd" + smile + L"fghijklmn", L"abcd" + smile + L"\u2026jklmn"},
+      // "&" near the cut: measured once, doubled after the cut.
+      {L"abcde&fghijklmn", L"abcde&&\u2026jklmn"},
+      {L"abcde&&fghijklm", L"abcde&&\u2026ijklm"},
+      {L"Tom & Jerry", L"Tom && Jerry"},
+      {std::wstring(15, L'&'), std::wstring(22, L'&').insert(12, 1, L'\u2026')},
+      // The blank before a leading "-" is measured and kept.
+      {L"-abcdefghijklmnop", L" -abcd\u2026lmnop"},
+  };
+  for (const auto& [name, caption] : cases) {
+    EXPECT_EQ(DesktopCaption(name, fits), caption) << name;
+    EXPECT_EQ(DesktopCaption(name), DesktopCaption(name, {})) << name;
+  }
+  EXPECT_EQ(DesktopCaption(longest), longest);
 }
 
 TEST_F(DesktopMenuTest, CaptionsFollowTheShortcutDashAndAmpersandRules) {
@@ -1284,6 +1315,68 @@ TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
   EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
+}
+
+TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSubmenus) {
+  const std::wstring longName = L"Begin" + std::wstring(239, L'm') + L" Finish.txt"; // 255
+  ASSERT_EQ(longName.size(), 255u);
+  ASSERT_TRUE(desktop_.AddFolder(L"Deep"));
+  ASSERT_TRUE(desktop_.AddFile(L"Deep\\" + longName.substr(0, 200)));
+  ASSERT_TRUE(desktop_.AddFile(longName));
+  ASSERT_TRUE(desktop_.AddFile(L"short.txt"));
+  constexpr int kLimit = 150;
+  rowsPerColumn_ = 2; // the tray menu in two columns
+  std::vector<int> columnsAsked;
+  builder_.MaxCaptionWidth = [&](int columns) {
+    columnsAsked.push_back(columns);
+    return kLimit;
+  };
+  RebuildWithOpen();
+  const CaptionBound measure(nullptr, kLimit);
+  ASSERT_EQ(Hints(), (std::vector<std::wstring>{L"Deep", longName, L"short.txt"}));
+  const std::wstring shown = Item(1)->Caption();
+  EXPECT_LE(measure.Width(shown), kLimit);
+  EXPECT_GT(measure.Width(shown + L"mmm"), kLimit); // no narrower than it must be
+  EXPECT_TRUE(shown.starts_with(L"Begin")) << shown;
+  EXPECT_TRUE(shown.ends_with(L"Finish.txt")) << shown;
+  EXPECT_NE(shown.find(kEllipsis), std::wstring::npos);
+  EXPECT_EQ(Item(2)->Caption(), L"short.txt");
+  ExpectTagsAreImageIndexes();
+  // The full name still opens the entry.
+  EXPECT_EQ(builder_.EntryPath(*Item(1)), desktop_.Directory() + longName);
+
+  TMenuItem* deep = EntryItem(*menu_, L"Deep");
+  ASSERT_TRUE(Open(deep));
+  ASSERT_EQ(deep->Count(), 1);
+  EXPECT_EQ(deep->Items(0)->Hint(), longName.substr(0, 200));
+  EXPECT_LE(measure.Width(deep->Items(0)->Caption()), kLimit);
+  EXPECT_TRUE(deep->Items(0)->Caption().starts_with(L"Begin"));
+  // The limit is asked for each menu's number of columns.
+  EXPECT_EQ(columnsAsked, (std::vector<int>{2, 1}));
+
+  // No limit shows the whole name.
+  builder_.MaxCaptionWidth = [](int) { return 0; };
+  RebuildWithOpen();
+  EXPECT_EQ(Item(1)->Caption(), longName);
+}
+
+TEST(DesktopMenuCaptionWidth, IsAThirdOfTheWorkAreaUnderTheCursorOrAColumnsShareOfIt) {
+  POINT cursor{};
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info));
+  const int work = info.rcWork.right - info.rcWork.left;
+  for (int columns : {0, 1, 3}) {
+    EXPECT_LE(CursorMonitorCaptionWidth(columns), work / 3) << columns;
+    EXPECT_GE(CursorMonitorCaptionWidth(columns), work / 6) << columns;
+  }
+  EXPECT_EQ(CursorMonitorCaptionWidth(1), CursorMonitorCaptionWidth(3));
+  // More columns share the width: together they still fit.
+  for (int columns : {4, 5, 8}) {
+    EXPECT_LT(CursorMonitorCaptionWidth(columns), CursorMonitorCaptionWidth(columns - 1));
+    EXPECT_LE(CursorMonitorCaptionWidth(columns) * columns, work) << columns;
+  }
 }
 
 TEST(DesktopMenuRows, ScreenRowsPerColumnComesFromTheScreenAndMenuHeights) {
