@@ -1,5 +1,7 @@
 #include "app/CaptionBound.h"
 
+#include "ui/system/MonitorLayout.h"
+
 #include <algorithm>
 
 namespace trelvix {
@@ -18,12 +20,9 @@ constexpr int kColumnChromeInCheckWidths = 5;
 int CursorMonitorCaptionWidth(int columns) {
   POINT cursor{};
   GetCursorPos(&cursor);
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  const HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
-  const int workWidth = monitor && GetMonitorInfoW(monitor, &info)
-                            ? info.rcWork.right - info.rcWork.left
-                            : GetSystemMetrics(SM_CXSCREEN);
+  const RECT work = PlatformMonitorAt(cursor).Work;
+  const int workWidth =
+      work.right > work.left ? work.right - work.left : GetSystemMetrics(SM_CXSCREEN);
   const int share = workWidth / std::max(columns, kFewestShares);
   const int chrome = kColumnChromeInCheckWidths * GetSystemMetrics(SM_CXMENUCHECK);
   // Never so narrow that only the ellipsis would show.

@@ -32,9 +32,9 @@ namespace trelvix {
 namespace {
 
 using test::MemoryPicture;
-using testing::SaveShortcut;
-using testing::ScratchDesktop;
-using testing::ScratchRegistry;
+using test::SaveShortcut;
+using test::ScratchDesktop;
+using test::ScratchRegistry;
 
 // An icon filled with one colour, with an opaque mask.
 UniqueHIcon SolidIcon(COLORREF color) {
@@ -119,7 +119,7 @@ struct ItemView {
   bool operator==(const ItemView&) const = default;
 };
 
-class DesktopMenuTest : public testing::ScratchRegistryTest {
+class DesktopMenuTest : public test::ScratchRegistryTest {
 protected:
   void SetUp() override {
     ScratchRegistryTest::SetUp();

@@ -13,7 +13,7 @@
 namespace trelvix {
 namespace {
 
-using testing::ScratchRegistry;
+using test::ScratchRegistry;
 
 struct TextCase {
   const wchar_t* Stored;
@@ -79,7 +79,7 @@ TEST(HotkeyText, TheHotkeyControlsValueGoesRoundTrip) {
   EXPECT_EQ(ControlValueOf(std::nullopt), 0);
 }
 
-class HotkeySettingTest : public testing::ScratchRegistryTest {
+class HotkeySettingTest : public test::ScratchRegistryTest {
 protected:
   void TearDown() override { LauncherSettings = TLauncherSettings(); }
 };
@@ -134,7 +134,7 @@ private:
   bool held_ = false;
 };
 
-class HotkeyRegistrationTest : public testing::ScratchRegistryTest {
+class HotkeyRegistrationTest : public test::ScratchRegistryTest {
 protected:
   void SetUp() override {
     ScratchRegistryTest::SetUp();

@@ -12,7 +12,7 @@
 namespace trelvix {
 namespace {
 
-using testing::ScratchDesktop;
+using test::ScratchDesktop;
 
 IconCacheEntry EntryOf(std::wstring key, std::uint64_t lastUsed, std::uint32_t color,
                        int size = 16) {

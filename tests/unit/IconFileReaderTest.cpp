@@ -20,7 +20,7 @@ namespace trelvix {
 namespace {
 
 using test::MemoryPicture;
-using testing::ScratchDesktop;
+using test::ScratchDesktop;
 
 using Bytes = std::vector<BYTE>;
 // A pixel as 0xAARRGGBB, not multiplied by its alpha; alpha 0 is transparent.

@@ -34,7 +34,7 @@ BOOL WINAPI RecordTrayCall(DWORD message, NOTIFYICONDATAW* data) {
   return TRUE;
 }
 
-class LaunchTest : public testing::ScratchRegistryTest {
+class LaunchTest : public test::ScratchRegistryTest {
 protected:
   void SetUp() override {
     ScratchRegistryTest::SetUp();

@@ -16,7 +16,7 @@ namespace {
 
 using test::ErrorOf;
 
-using testing::ScratchRegistry;
+using test::ScratchRegistry;
 
 constexpr wchar_t kKey[] = L"Software\\Quorvane\\Trelvix";
 
@@ -45,7 +45,7 @@ std::optional<std::wstring> Stored(const std::wstring& name) {
   return text;
 }
 
-class LauncherSettingsTest : public testing::ScratchRegistryTest {
+class LauncherSettingsTest : public test::ScratchRegistryTest {
 protected:
   void TearDown() override { LauncherSettings = TLauncherSettings(); }
 };

@@ -22,8 +22,8 @@
 namespace trelvix {
 namespace {
 
-using testing::ScratchDesktop;
-using testing::ScratchRegistry;
+using test::ScratchDesktop;
+using test::ScratchRegistry;
 
 struct ShellCall {
   HWND Owner;
@@ -34,7 +34,7 @@ struct ShellCall {
 
 // The main form with the two components the Desktop menu works on, launching
 // nothing: the shell calls are recorded.
-class MainFormDesktopMenuTest : public testing::ScratchRegistryTest {
+class MainFormDesktopMenuTest : public test::ScratchRegistryTest {
 protected:
   void SetUp() override {
     ScratchRegistryTest::SetUp();

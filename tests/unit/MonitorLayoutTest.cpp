@@ -124,7 +124,7 @@ TEST(MonitorLayout, ThePlatformNamesAMonitorWithItsWorkAreaInside) {
   EXPECT_EQ(nearest.Monitor.left, primary.Monitor.left);
 }
 
-using OptionsPlacementTest = testing::ScratchRegistryTest;
+using OptionsPlacementTest = test::ScratchRegistryTest;
 
 TEST_F(OptionsPlacementTest, OptionsOpenCentredOnTheMonitorOfThePointer) {
   TComponentPtr<TForm1> form(new TForm1(Application));

@@ -29,7 +29,7 @@
 namespace trelvix {
 namespace {
 
-using testing::ScratchRegistry;
+using test::ScratchRegistry;
 using namespace std::string_literals;
 
 std::optional<std::wstring> Stored(const wchar_t* name) {
@@ -66,7 +66,7 @@ BOOL WINAPI ScriptedFileDialog(OPENFILENAMEW* data) {
   return script.Confirm ? TRUE : FALSE;
 }
 
-class OptionsFormTest : public testing::ScratchRegistryTest {
+class OptionsFormTest : public test::ScratchRegistryTest {
 protected:
   void SetUp() override {
     ScratchRegistryTest::SetUp();

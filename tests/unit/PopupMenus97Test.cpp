@@ -533,7 +533,7 @@ TEST_F(OpenedBanner, TheTextStandsWhereItsJustificationPutsIt) {
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
 TEST(PopupMenus97Description, TheMainFormStylesItsPopupMenuWithTheBannerSettings) {
-  testing::ScratchRegistry registry;
+  test::ScratchRegistry registry;
   ASSERT_TRUE(registry.Ok());
   const TkxTray::TShellNotifyIcon savedShell = TkxTray::ShellNotifyIcon;
   TkxTray::ShellNotifyIcon = &NoNotificationArea;

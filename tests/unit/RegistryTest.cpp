@@ -15,8 +15,8 @@ namespace {
 
 using test::ErrorOf;
 
-using testing::ScratchRegistry;
-using RegistryTest = testing::ScratchRegistryTest;
+using test::ScratchRegistry;
+using RegistryTest = test::ScratchRegistryTest;
 
 constexpr wchar_t kKey[] = L"Software\\RegistryTest";
 

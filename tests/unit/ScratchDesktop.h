@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace trelvix::testing {
+namespace trelvix::test {
 
 class ScratchDesktop {
 public:
@@ -80,4 +80,4 @@ private:
   bool ok_ = false;
 };
 
-} // namespace trelvix::testing
+} // namespace trelvix::test

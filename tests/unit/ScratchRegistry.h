@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace trelvix::testing {
+namespace trelvix::test {
 
 class ScratchRegistry {
 public:
@@ -165,4 +165,4 @@ protected:
   ScratchRegistry scratch_;
 };
 
-} // namespace trelvix::testing
+} // namespace trelvix::test

@@ -10,7 +10,7 @@
 namespace trelvix {
 namespace {
 
-using testing::ScratchRegistry;
+using test::ScratchRegistry;
 
 // Stand-ins for the known-folder call: what it was asked for, what it gives.
 GUID askedFor{};

@@ -7,8 +7,8 @@
 namespace trelvix {
 namespace {
 
-using testing::SaveShortcut;
-using testing::ScratchDesktop;
+using test::SaveShortcut;
+using test::ScratchDesktop;
 
 // A shortcut object that offers no file interface, counting its references.
 class LinkWithoutFile final : public IShellLinkW {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace trelvix::testing {
+namespace trelvix::test {
 
 // A shortcut at link to target; with iconFile, naming that icon of its own.
 inline bool SaveShortcut(const std::wstring& link, const std::wstring& target,
@@ -30,4 +30,4 @@ inline bool SaveShortcut(const std::wstring& link, const std::wstring& target,
   return SUCCEEDED(result);
 }
 
-} // namespace trelvix::testing
+} // namespace trelvix::test

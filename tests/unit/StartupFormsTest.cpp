@@ -10,7 +10,7 @@
 namespace trelvix {
 namespace {
 
-using StartupFormsTest = testing::ScratchRegistryTest;
+using StartupFormsTest = test::ScratchRegistryTest;
 
 TEST_F(StartupFormsTest, OptionsFormIsCreatedHiddenAsADialogInTheMiddleOfTheScreen) {
   TComponentPtr<TOptions> options(new TOptions(Application));

@@ -10,7 +10,7 @@
 namespace trelvix {
 namespace {
 
-using testing::ScratchRegistry;
+using test::ScratchRegistry;
 
 constexpr wchar_t kSystemKey[] =
     L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
