@@ -95,14 +95,7 @@ Bytes IconFile(const std::vector<Image>& images) {
 }
 
 bool Save(const std::wstring& path, const Bytes& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  CloseHandle(file);
-  return ok;
+  return ScratchDesktop::WriteBytes(path, bytes.data(), bytes.size());
 }
 
 Bytes Load(const std::wstring& path) {

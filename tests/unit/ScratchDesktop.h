@@ -3,6 +3,7 @@
 // directory, named as the Desktop by the Shell Folders value of the
 // (redirected) HKEY_CURRENT_USER, and removed with everything in it at the end.
 #include "ScratchRegistry.h"
+#include "ui/core/Handles.h"
 
 #include <windows.h>
 
@@ -49,6 +50,16 @@ public:
     CloseHandle(file);
     return ok;
   }
+  // Writes size bytes to path, in place of whatever file it named.
+  static bool WriteBytes(const std::wstring& path, const void* data, size_t size) {
+    HANDLE opened = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return false;
+    UniqueKernelHandle file(opened);
+    DWORD written = 0;
+    return WriteFile(file.get(), data, static_cast<DWORD>(size), &written, nullptr) &&
+           written == size;
+  }
+
   bool AddFolder(const std::wstring& name, DWORD attributes = 0) const {
     if (!CreateDirectoryW((Directory() + name).c_str(), nullptr)) return false;
     return attributes == 0 || SetFileAttributesW((Directory() + name).c_str(), attributes);
