@@ -175,8 +175,15 @@ e2e_main_window_or_end() {
 
 # e2e_stop_trelvix: asks the main form to close (WM_CLOSE) and waits for the end.
 e2e_stop_trelvix() {
-  e2e_wininfo close "$E2E_MAIN_CLASS" "$E2E_MAIN_CAPTION" >/dev/null || return 1
+  # Asked again while the request does not get through: under Wine the helper
+  # that posts it now and then fails to start at all.
+  wait_until 10 "the close request to reach trelvix.exe" e2e_request_close || return 1
   wait_until 30 "trelvix.exe to end" e2e_trelvix_ended
+}
+
+# Posts WM_CLOSE to the main window; true also when the program has ended.
+e2e_request_close() {
+  e2e_trelvix_ended || e2e_wininfo close "$E2E_MAIN_CLASS" "$E2E_MAIN_CAPTION" >/dev/null
 }
 
 # e2e_helper NAME [ARGS...]: runs the helper program NAME.exe of the test build
