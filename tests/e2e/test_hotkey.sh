@@ -54,11 +54,12 @@ first_highlighted() { screenshot "$E2E_WORK/menu.png" && [ "$(bar_pixels 0)" = 5
 e2e_wait 15 "the first entry highlighted" first_highlighted
 [ "$(bar_pixels 1)" = 0 ] || e2e_fail "the second entry is highlighted too"
 
-# Enter starts it. Keys reach a menu under Wine on Xvfb only while the pointer
-# is over it, and a menu that opens under a still pointer does not always get
-# them: the pointer moves onto the highlighted entry, which keeps it.
+# Enter starts it. The Options dialog was shown and hidden before, so the key
+# goes to the menu's own window (the pointer moves onto the highlighted entry,
+# which keeps it).
 xdotool mousemove $((right - 20)) $((top + 12))
-xdotool key Return
+MENU_LEFT=$left MENU_TOP=$top MENU_RIGHT=$right MENU_BOTTOM=$bottom
+tray_type_to_menu Return
 e2e_wait 15 "the menu to close" tray_menu_gone
 e2e_wait 30 "the recorder started from the menu" e2e_recorder_started
 echo "recorder: $(e2e_recorder_lines)"
