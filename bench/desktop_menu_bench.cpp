@@ -76,6 +76,25 @@
 // openings, and before and after OPENINGS (default 1000) more styled openings
 // of the first size (through the handle table where the platform does not
 // report them).
+//
+//   bench/run cascades [ENTRIES...]
+//
+// times folders opened as cascades, on the main form read from its
+// description, its tray menu built as a right click builds it. The first
+// table: a Desktop whose one entry is a folder of ENTRIES mixed entries
+// (default: 10, 100 and 1000; see MakeMixedDesktop); the time from Down and
+// Right, posted to the open tray menu, until the platform reports the menus
+// idle with the folder's sub-menu shown (filled, laid out, measured and
+// painted). The floor: a plain popup whose one item has a plain sub-menu
+// without icons, filled from the listing when it opens, opened by the same
+// keys. "1st" is the first sub-menu of a fresh process (three per size,
+// medians; the floor's first comes first), "again" the medians of 7 runs
+// alternating with the floor once the icons are in. Below it, the part of the
+// menu's time spent answering the sub-menu's opening request (filling and
+// styling it) and its items' measuring and drawing requests. The second
+// table: the right click (rebuild and opening) on a Desktop of 50 folders of
+// 1,000 entries each against one of 50 empty folders, three fresh processes
+// each in turn, first and again. Ratios and goals stand beside the figures.
 #include "BenchSupport.h"
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
