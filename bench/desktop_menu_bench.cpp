@@ -76,6 +76,25 @@
 // openings, and before and after OPENINGS (default 1000) more styled openings
 // of the first size (through the handle table where the platform does not
 // report them).
+//
+//   bench/run cascades [ENTRIES...]
+//
+// times folders opened as cascades, on the main form read from its
+// description, its tray menu built as a right click builds it. The first
+// table: a Desktop whose one entry is a folder of ENTRIES mixed entries
+// (default: 10, 100 and 1000; see MakeMixedDesktop); the time from Down and
+// Right, posted to the open tray menu, until the platform reports the menus
+// idle with the folder's sub-menu shown (filled, laid out, measured and
+// painted). The floor: a plain popup whose one item has a plain sub-menu
+// without icons, filled from the listing when it opens, opened by the same
+// keys. "1st" is the first sub-menu of a fresh process (three per size,
+// medians; the floor's first comes first), "again" the medians of 7 runs
+// alternating with the floor once the icons are in. Below it, the part of the
+// menu's time spent answering the sub-menu's opening request (filling and
+// styling it) and its items' measuring and drawing requests. The second
+// table: the right click (rebuild and opening) on a Desktop of 50 folders of
+// 1,000 entries each against one of 50 empty folders, three fresh processes
+// each in turn, first and again. Ratios and goals stand beside the figures.
 #include "BenchSupport.h"
 #include "app/ClassList.h"
 #include "app/DesktopMenu.h"
@@ -149,12 +168,84 @@ std::wstring MakeDesktop(int entries) {
   return folder;
 }
 
-// Closes a tracked menu as soon as the platform has shown it and found
-// nothing more to do.
+// A sub-menu opened from a tracked menu as a keyboard user opens it (Down
+// selects the first item, Right opens its sub-menu), timed from the keys
+// until the platform reports the menus idle with the sub-menu shown.
+struct CascadeOpening {
+  bool Armed = false; // the next opening times a cascade
+  bool KeysSent = false;
+  double Start = 0;
+  double Elapsed = -1; // -1: the sub-menu did not show in time
+  UINT_PTR Timer = 0;
+  // Of the time, spent answering the sub-menu's opening request (filling and
+  // styling it), and its items' measuring and drawing requests.
+  double Filling = 0, Measuring = 0, Drawing = 0;
+} cascade;
+// How long a sub-menu is waited for at most, in milliseconds.
+constexpr UINT kCascadeLimit = 60000;
+
+constexpr wchar_t kMenuWindowClass[] = L"#32768";
+BOOL CALLBACK CountVisibleMenu(HWND window, LPARAM count) noexcept {
+  wchar_t name[16] = {};
+  if (IsWindowVisible(window) && GetClassNameW(window, name, 16) > 0 &&
+      std::wstring_view(name) == kMenuWindowClass)
+    ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+int VisibleMenus() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &CountVisibleMenu, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+void CALLBACK CascadeTimedOut(HWND, UINT, UINT_PTR, DWORD) noexcept { EndMenu(); }
+
+// The next opening of a menu owned by owner opens its first item's sub-menu.
+void ArmCascade() {
+  cascade = {};
+  cascade.Armed = true;
+  cascade.Timer = SetTimer(nullptr, 0, kCascadeLimit, &CascadeTimedOut);
+}
+// The figures of the last armed opening, in milliseconds; Elapsed -1 when it failed.
+CascadeOpening FinishCascade() {
+  if (cascade.Timer) KillTimer(nullptr, cascade.Timer);
+  CascadeOpening finished = cascade;
+  if (finished.Armed) finished.Elapsed = -1;
+  cascade = {};
+  return finished;
+}
+
+// The menu loop of owner found nothing more to do: a menu shown and laid out
+// closes at once, unless a cascade is armed, whose keys are then sent; the
+// cascade's sub-menu, once shown, closes everything.
+void MenuIdle(HWND owner) {
+  if (!cascade.Armed) {
+    EndMenu();
+  } else if (!cascade.KeysSent) {
+    cascade.KeysSent = true;
+    cascade.Start = Now();
+    PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(owner, WM_KEYDOWN, VK_RIGHT, 0);
+  } else if (VisibleMenus() >= 2) {
+    cascade.Elapsed = Now() - cascade.Start;
+    cascade.Armed = false;
+    EndMenu();
+  }
+}
+
 WNDPROC previousPopupListProc = nullptr;
 LRESULT CALLBACK ClosingPopupListProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) EndMenu();
-  return CallWindowProcW(previousPopupListProc, wnd, msg, wParam, lParam);
+  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) MenuIdle(wnd);
+  double* spent = nullptr;
+  if (cascade.KeysSent) {
+    if (msg == WM_INITMENUPOPUP) spent = &cascade.Filling;
+    if (msg == WM_MEASUREITEM) spent = &cascade.Measuring;
+    if (msg == WM_DRAWITEM) spent = &cascade.Drawing;
+  }
+  const double start = spent ? Now() : 0;
+  const LRESULT result = CallWindowProcW(previousPopupListProc, wnd, msg, wParam, lParam);
+  if (spent) *spent += Now() - start;
+  return result;
 }
 
 void OpenAndClose(TPopupMenu& menu) {
@@ -370,14 +461,8 @@ std::wstring ProgramToCopy() {
 // documents, 3 folders, 2 files of a type without a program, 3 shortcuts (two
 // to programs outside the Desktop, one to a text document on it), 2 programs,
 // a web page and a batch file. Programs are copies of notepad.exe. Programs
-// outside the Desktop go to a sibling folder "<folder> targets".
-std::wstring MakeMixedDesktop(int entries) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"trelvix-bench-mixed-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(entries);
-  const std::wstring targets = folder + L" targets";
+// outside the Desktop go to the folder targets.
+void MakeMixedFolder(const std::wstring& folder, const std::wstring& targets, int entries) {
   RemoveTree(folder);
   RemoveTree(targets);
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -425,6 +510,16 @@ std::wstring MakeMixedDesktop(int entries) {
       break;
     }
   }
+}
+
+// A mixed Desktop of its own, its programs in a sibling folder "<folder> targets".
+std::wstring MakeMixedDesktop(int entries) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"trelvix-bench-mixed-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(entries);
+  MakeMixedFolder(folder, folder + L" targets", entries);
   return folder;
 }
 
@@ -453,8 +548,30 @@ void ChangeOneEntry(const std::wstring& folder, int entries, int run) {
   CloseHandle(file);
 }
 
+// One plain item per entry of directory, a new column every screen's rows;
+// returns the number of entries.
+int AppendListing(HMENU menu, const std::wstring& directory) {
+  const int rowsPerColumn = ScreenRowsPerColumn();
+  int entry = 0;
+  WIN32_FIND_DATAW found{};
+  HANDLE listing = FindFirstFileW((directory + L"\\*.*").c_str(), &found);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const UINT flags =
+          MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
+      AppendMenuW(menu, flags, 100 + entry, DesktopCaption(name).c_str());
+      ++entry;
+    } while (FindNextFileW(listing, &found));
+    FindClose(listing);
+  }
+  return entry;
+}
+
 // The floor: the same entries in a plain popup menu without icons, built from
-// the listing and drawn by the platform.
+// the listing and drawn by the platform. Or, for a cascade, a menu whose one
+// folder item lists the folder in its sub-menu each time that opens.
 class PlainPopup {
 public:
   explicit PlainPopup(std::wstring directory) : directory_(std::move(directory)) {
@@ -465,6 +582,7 @@ public:
     RegisterClassW(&windowClass);
     owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0,
                              nullptr, nullptr, windowClass.hInstance, nullptr);
+    SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   ~PlainPopup() {
     if (menu_) DestroyMenu(menu_);
@@ -477,40 +595,51 @@ public:
   int Build() {
     if (menu_) DestroyMenu(menu_);
     menu_ = CreatePopupMenu();
-    const int rowsPerColumn = ScreenRowsPerColumn();
-    int entry = 0;
-    WIN32_FIND_DATAW found{};
-    HANDLE listing = FindFirstFileW((directory_ + L"\\*.*").c_str(), &found);
-    if (listing != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const UINT flags =
-            MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
-        AppendMenuW(menu_, flags, 100 + entry, DesktopCaption(name).c_str());
-        ++entry;
-      } while (FindNextFileW(listing, &found));
-      FindClose(listing);
-    }
-    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu_, MF_STRING, 1, L"Options");
-    AppendMenuW(menu_, MF_STRING, 2, L"Exit");
+    AppendListing(menu_, directory_);
+    AppendFixedItems();
     return GetMenuItemCount(menu_);
   }
+  // The cascade's menu: one item whose sub-menu lists folder.
+  void BuildCascade(std::wstring folder) {
+    if (menu_) DestroyMenu(menu_);
+    menu_ = CreatePopupMenu();
+    cascadeFolder_ = std::move(folder);
+    cascadeMenu_ = CreatePopupMenu();
+    AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(cascadeMenu_),
+                DesktopCaption(cascadeFolder_.substr(cascadeFolder_.rfind(L'\\') + 1)).c_str());
+    AppendFixedItems();
+  }
+  // The items of the cascade's sub-menu when it last opened.
+  int CascadeItems() const { return cascadeMenu_ ? GetMenuItemCount(cascadeMenu_) : 0; }
   void OpenAndClose() {
     TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, 0, 0, 0, owner_,
                    nullptr);
   }
 
 private:
+  void AppendFixedItems() {
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu_, MF_STRING, 1, L"Options");
+    AppendMenuW(menu_, MF_STRING, 2, L"Exit");
+  }
+  void FillCascade() {
+    while (GetMenuItemCount(cascadeMenu_) > 0) DeleteMenu(cascadeMenu_, 0, MF_BYPOSITION);
+    AppendListing(cascadeMenu_, cascadeFolder_);
+  }
   static LRESULT CALLBACK OwnerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) EndMenu();
+    auto* self = reinterpret_cast<PlainPopup*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) MenuIdle(wnd);
+    if (msg == WM_INITMENUPOPUP && self && self->cascadeMenu_ &&
+        reinterpret_cast<HMENU>(wParam) == self->cascadeMenu_)
+      self->FillCascade();
     return DefWindowProcW(wnd, msg, wParam, lParam);
   }
 
   std::wstring directory_;
   HMENU menu_ = nullptr;
   HWND owner_ = nullptr;
+  std::wstring cascadeFolder_;
+  HMENU cascadeMenu_ = nullptr; // destroyed with menu_
 };
 
 // What every process pays once, whatever its menu: the file system's view of
@@ -986,6 +1115,295 @@ void PrintFirstClickTable(int entries) {
   RemoveTree(cache.substr(0, separator));
 }
 
+// --- Cascades ---------------------------------------------------------------------
+
+constexpr wchar_t kCascadeOneOption[] = L"--cascade-one";
+constexpr wchar_t kCascadePopupOption[] = L"--cascade-popup";
+// The folder on the cascade's Desktop, its only entry.
+constexpr wchar_t kCascadeFolder[] = L"Folder";
+// The Desktop of many folders: so many folders, each of so many entries or empty.
+constexpr int kManyFolders = 50;
+constexpr int kFullFolderEntries = 1000;
+// Goals, as ratios to the floor (or to the Desktop of empty folders).
+constexpr double kCascadeFirstGoal = 1.5;
+constexpr double kCascadeAgainGoal = 1.1;
+constexpr double kFullFoldersGoal = 1.1;
+
+std::wstring ScratchFolder(const std::wstring& what) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + L"trelvix-bench-" + what + L"-" +
+         std::to_wstring(GetCurrentProcessId());
+}
+
+bool WriteFigures(const wchar_t* path, const std::vector<double>& figures) {
+  FILE* out = _wfopen(path, L"w");
+  if (!out) return false;
+  for (double figure : figures) std::fprintf(out, "%f\n", figure);
+  std::fclose(out);
+  return true;
+}
+
+// Runs this program with the option and arguments in a fresh process and
+// reads the count figures it wrote; empty when it failed.
+std::vector<double> RunForFigures(const wchar_t* option, const std::wstring& arguments,
+                                  size_t count) {
+  const std::wstring resultPath = ScratchFolder(L"figures") + L".txt";
+  DeleteFileW(resultPath.c_str());
+  std::vector<double> figures;
+  if (RunSelf(std::wstring(option) + L" " + arguments + L" \"" + resultPath + L"\"")) {
+    if (FILE* in = _wfopen(resultPath.c_str(), L"r")) {
+      double figure = 0;
+      while (figures.size() < count && std::fscanf(in, "%lf", &figure) == 1)
+        figures.push_back(figure);
+      std::fclose(in);
+    }
+  }
+  DeleteFileW(resultPath.c_str());
+  if (figures.size() != count) figures.clear();
+  return figures;
+}
+
+// The program's main form, its tray menu built for the Desktop folder as a
+// right click builds it, with the menu's window watched by MenuIdle.
+class TrayMenuForm {
+public:
+  explicit TrayMenuForm(const std::wstring& desktop) {
+    TkxTray::ShellNotifyIcon = &NoNotificationArea;
+    // No pictures from an earlier process: "first" is a first time.
+    TheDesktopMenu().IconCache.clear();
+    user_.SetDesktop(desktop);
+    form_.reset(new TForm1(nullptr));
+    form_->ReadForm();
+    menu_ = dynamic_cast<TPopupMenu*>(form_->FindComponent(L"PopupMenu1"));
+    images_ = dynamic_cast<TImageList*>(form_->FindComponent(L"ImageList1"));
+  }
+  ~TrayMenuForm() {
+    if (previousPopupListProc)
+      SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(previousPopupListProc));
+    previousPopupListProc = nullptr;
+  }
+  TrayMenuForm(const TrayMenuForm&) = delete;
+  TrayMenuForm& operator=(const TrayMenuForm&) = delete;
+
+  bool Ready() const { return menu_ && images_; }
+  TPopupMenu& Menu() { return *menu_; }
+
+  // The right click's rebuild.
+  void Rebuild() {
+    form_->PopupMenu1Popup(menu_);
+    // In front of the procedures the rebuild put on the menu's window.
+    if (!previousPopupListProc)
+      previousPopupListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
+  }
+  // Until the icon worker has found all it was asked for, its pictures shown.
+  void WaitForPictures() { TheDesktopMenu().WaitForPictures(*images_); }
+
+private:
+  ScratchUserKey user_;
+  TComponentPtr<TForm1> form_;
+  TPopupMenu* menu_ = nullptr;
+  TImageList* images_ = nullptr;
+};
+
+// One fresh process of the cascade table: a Desktop whose one folder holds
+// entries mixed entries; the floor's and the tray menu's first cascades, then
+// both again run for run. Writes: floor 1st, menu 1st, floor again, menu
+// again, items of the menu's sub-menu, of the floor's; then of the menu's
+// time, its filling 1st, and its filling, measuring and drawing again.
+int CascadeOne(int entries, const wchar_t* resultPath) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  RegisterTrelvixClasses();
+  TApplication application;
+  application.Initialize();
+  const std::wstring desktop = ScratchFolder(L"cascade");
+  const std::wstring folder = desktop + L"\\" + kCascadeFolder;
+  RemoveTree(desktop);
+  CreateDirectoryW(desktop.c_str(), nullptr);
+  MakeMixedFolder(folder, desktop + L" targets", entries);
+  std::vector<double> figures;
+  {
+    TrayMenuForm tray(desktop);
+    if (!tray.Ready()) return 1;
+    PlainPopup plain(desktop);
+    plain.BuildCascade(folder);
+    PayOnceForEveryMenu(folder);
+    tray.Rebuild();
+    auto time = [](const std::function<void()>& open) {
+      ArmCascade();
+      open();
+      return FinishCascade();
+    };
+    auto openPlain = [&] { plain.OpenAndClose(); };
+    auto openMenu = [&] { OpenAndClose(tray.Menu()); };
+    const CascadeOpening plainFirst = time(openPlain);
+    const CascadeOpening menuFirst = time(openMenu);
+    tray.WaitForPictures();
+    std::vector<double> plainAgain, menuAgain, filling, measuring, drawing;
+    for (int run = 0; run < kTimedRuns; ++run) {
+      plainAgain.push_back(time(openPlain).Elapsed);
+      const CascadeOpening menu = time(openMenu);
+      menuAgain.push_back(menu.Elapsed);
+      filling.push_back(menu.Filling);
+      measuring.push_back(menu.Measuring);
+      drawing.push_back(menu.Drawing);
+    }
+    TMenuItem* item = tray.Menu().Items()->Count() > 0 ? tray.Menu().Items()->Items(0) : nullptr;
+    figures = {plainFirst.Elapsed,
+               menuFirst.Elapsed,
+               Median(plainAgain),
+               Median(menuAgain),
+               static_cast<double>(item ? item->Count() : 0),
+               static_cast<double>(plain.CascadeItems()),
+               menuFirst.Filling,
+               Median(filling),
+               Median(measuring),
+               Median(drawing)};
+    if (*std::min_element(figures.begin(), figures.end()) < 0)
+      figures.clear(); // a sub-menu that did not show
+  }
+  RemoveTree(desktop);
+  RemoveTree(desktop + L" targets");
+  return !figures.empty() && WriteFigures(resultPath, figures) ? 0 : 1;
+}
+
+// One fresh process of the right click on a Desktop of many folders: its
+// first right click (rebuild and opening), then again. Writes: 1st, again,
+// the menu's items.
+int CascadePopupOne(const wchar_t* desktop, const wchar_t* resultPath) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  RegisterTrelvixClasses();
+  TApplication application;
+  application.Initialize();
+  std::vector<double> figures;
+  {
+    TrayMenuForm tray(desktop);
+    if (!tray.Ready()) return 1;
+    auto popup = [&] {
+      const double start = Now();
+      tray.Rebuild();
+      OpenAndClose(tray.Menu());
+      return Now() - start;
+    };
+    const double first = popup();
+    tray.WaitForPictures();
+    std::vector<double> again;
+    for (int run = 0; run < kTimedRuns; ++run) again.push_back(popup());
+    figures = {first, Median(again), static_cast<double>(tray.Menu().Items()->Count())};
+  }
+  return WriteFigures(resultPath, figures) ? 0 : 1;
+}
+
+// A Desktop of kManyFolders folders, each of entries empty text documents.
+std::wstring MakeManyFolders(const std::wstring& desktop, int entries) {
+  RemoveTree(desktop);
+  CreateDirectoryW(desktop.c_str(), nullptr);
+  for (int i = 0; i < kManyFolders; ++i) {
+    const std::wstring folder = desktop + L"\\Folder " + std::to_wstring(i);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (int j = 0; j < entries; ++j)
+      CloseHandle(CreateFileW((folder + L"\\Entry " + std::to_wstring(j) + L".txt").c_str(),
+                              GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  }
+  return desktop;
+}
+
+const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "MISSED"; }
+
+void PrintCascadeTable(const std::vector<int>& sizes) {
+  std::printf("Cascades: from Down and Right on the tray menu's folder item until its sub-menu "
+              "shows, laid out and painted (ms; medians of %d fresh processes; \"1st\": the "
+              "process's first; \"again\": medians of %d runs alternating with the floor)\n",
+              kProcessRuns, kTimedRuns);
+  std::printf("The floor: a plain popup whose folder item lists the folder in a plain sub-menu "
+              "without icons when it opens, opened by the same keys.\n");
+  std::printf("%7s %9s %9s %7s %6s | %9s %9s %7s %6s\n", "entries", "1st", "floor 1st", "ratio",
+              "goal", "again", "floor", "ratio", "goal");
+  struct Breakdown {
+    int Entries;
+    double FillFirst, Fill, Measure, Draw;
+  };
+  std::vector<Breakdown> breakdown;
+  for (int entries : sizes) {
+    std::vector<double> first, floorFirst, again, floorAgain, fillFirst, fill, measure, draw;
+    bool countsRight = true;
+    for (int run = 0; run < kProcessRuns; ++run) {
+      const std::vector<double> figures =
+          RunForFigures(kCascadeOneOption, std::to_wstring(entries), 10);
+      if (figures.empty()) continue;
+      floorFirst.push_back(figures[0]);
+      first.push_back(figures[1]);
+      floorAgain.push_back(figures[2]);
+      again.push_back(figures[3]);
+      countsRight = countsRight && figures[4] == entries && figures[5] == entries;
+      fillFirst.push_back(figures[6]);
+      fill.push_back(figures[7]);
+      measure.push_back(figures[8]);
+      draw.push_back(figures[9]);
+    }
+    if (first.empty()) {
+      std::printf("%7d a measuring process failed\n", entries);
+      continue;
+    }
+    const double firstRatio = Median(first) / Median(floorFirst);
+    const double againRatio = Median(again) / Median(floorAgain);
+    std::printf("%7d %9.1f %9.1f %6.2fx %5.1fx | %9.1f %9.1f %6.2fx %5.1fx%s\n", entries,
+                Median(first), Median(floorFirst), firstRatio, kCascadeFirstGoal, Median(again),
+                Median(floorAgain), againRatio, kCascadeAgainGoal,
+                countsRight ? "" : "  (unexpected item counts)");
+    breakdown.push_back({entries, Median(fillFirst), Median(fill), Median(measure), Median(draw)});
+    if (entries == sizes.back())
+      std::printf("%7s goals at %d entries: 1st %s, again %s\n", "", entries,
+                  Verdict(firstRatio, kCascadeFirstGoal), Verdict(againRatio, kCascadeAgainGoal));
+    std::fflush(stdout);
+  }
+
+  std::printf("Of the tray menu's time: answering the sub-menu's opening request (filling and "
+              "styling it), its items' measuring and drawing requests (ms, medians)\n");
+  std::printf("%7s %9s %9s %9s %9s\n", "entries", "fill 1st", "fill", "measure", "draw");
+  for (const Breakdown& row : breakdown)
+    std::printf("%7d %9.1f %9.1f %9.1f %9.1f\n", row.Entries, row.FillFirst, row.Fill, row.Measure,
+                row.Draw);
+
+  std::printf("\nThe right click (rebuild and opening) on a Desktop of %d folders of %d entries "
+              "each against one of %d empty folders (ms; medians of %d fresh processes each, "
+              "taken in turn; \"again\": medians of %d runs)\n",
+              kManyFolders, kFullFolderEntries, kManyFolders, kProcessRuns, kTimedRuns);
+  const double makeStart = Now();
+  const std::wstring full = MakeManyFolders(ScratchFolder(L"full-folders"), kFullFolderEntries);
+  const std::wstring empty = MakeManyFolders(ScratchFolder(L"empty-folders"), 0);
+  std::printf("(the %d entries made in %.1f s)\n", kManyFolders * kFullFolderEntries,
+              (Now() - makeStart) / 1000);
+  std::vector<double> fullFirst, fullAgain, emptyFirst, emptyAgain;
+  bool countsRight = true;
+  for (int run = 0; run < kProcessRuns; ++run)
+    for (const std::wstring* desktop : {&full, &empty}) {
+      const std::vector<double> figures =
+          RunForFigures(kCascadePopupOption, L"\"" + *desktop + L"\"", 3);
+      if (figures.empty()) continue;
+      (desktop == &full ? fullFirst : emptyFirst).push_back(figures[0]);
+      (desktop == &full ? fullAgain : emptyAgain).push_back(figures[1]);
+      countsRight = countsRight && figures[2] == kManyFolders + 3;
+    }
+  if (fullFirst.empty() || emptyFirst.empty()) {
+    std::printf("a measuring process failed\n");
+  } else {
+    const double firstRatio = Median(fullFirst) / Median(emptyFirst);
+    const double againRatio = Median(fullAgain) / Median(emptyAgain);
+    std::printf("%-22s %9s %9s\n", "Desktop", "popup 1st", "popup");
+    std::printf("%-22s %9.1f %9.1f\n", "50 empty folders", Median(emptyFirst), Median(emptyAgain));
+    std::printf("%-22s %9.1f %9.1f\n", "50 x 1000 entries", Median(fullFirst), Median(fullAgain));
+    std::printf("%-22s %8.2fx %8.2fx   goal %.1fx: 1st %s, again %s%s\n", "ratio", firstRatio,
+                againRatio, kFullFoldersGoal, Verdict(firstRatio, kFullFoldersGoal),
+                Verdict(againRatio, kFullFoldersGoal),
+                countsRight ? "" : "  (unexpected item counts)");
+  }
+  RemoveTree(full);
+  RemoveTree(empty);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -993,6 +1411,17 @@ int wmain(int argc, wchar_t** argv) {
     return CompareOne(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
   if (argc == 6 && std::wstring(argv[1]) == kFirstClickOption)
     return FirstClickOne(argv[2], static_cast<FirstClick>(_wtoi(argv[3])), argv[4], argv[5]);
+  if (argc == 4 && std::wstring(argv[1]) == kCascadeOneOption)
+    return CascadeOne(_wtoi(argv[2]), argv[3]);
+  if (argc == 4 && std::wstring(argv[1]) == kCascadePopupOption)
+    return CascadePopupOne(argv[2], argv[3]);
+  if (argc > 1 && std::wstring_view(argv[1]) == L"cascades") {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1, _wtoi(argv[i])));
+    if (sizes.empty()) sizes = {10, 100, 1000};
+    PrintCascadeTable(sizes);
+    return 0;
+  }
   const bool styled = argc > 1 && std::wstring_view(argv[1]) == L"styled";
   const bool firstOnly = argc > 1 && std::wstring_view(argv[1]) == L"first";
   if (styled || firstOnly) {

@@ -10,6 +10,7 @@
 #include "ui/system/ShellLink.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <functional>
 
 namespace trelvix {
@@ -29,12 +30,17 @@ bool IsShortcut(const DesktopEntry& entry) {
 }
 
 // Whether a path lies on another computer: a share (\\server\share) or a
-// drive letter mapped to one.
-bool IsNetworkPath(const std::wstring& path) {
+// drive letter mapped to one. remoteDrives keeps the system's answer per
+// drive letter: each question is a round trip to the volume (about half a
+// millisecond under Wine), and a folder's shortcuts mostly point at one or
+// two drives.
+bool IsNetworkPath(const std::wstring& path, RemoteDrives& remoteDrives) {
   if (path.starts_with(L"\\\\")) return true;
   if (path.size() < 3 || path[1] != L':') return false;
-  const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
-  return GetDriveTypeW(root) == DRIVE_REMOTE;
+  const auto letter = static_cast<wchar_t>(std::towupper(path[0]));
+  if (auto known = remoteDrives.find(letter); known != remoteDrives.end()) return known->second;
+  const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+  return remoteDrives[letter] = GetDriveTypeW(root) == DRIVE_REMOTE;
 }
 
 // Whether a shortcut's target is a folder. A local target is asked (a
@@ -42,8 +48,9 @@ bool IsNetworkPath(const std::wstring& path) {
 // a share that does not answer would hold the menu for as long as the network
 // takes to give up, so a share's target is taken as the shortcut recorded it
 // when it was saved, without touching it (a file when it recorded nothing).
-bool IsFolderTarget(const std::wstring& target, DWORD recordedAttributes) {
-  if (IsNetworkPath(target))
+bool IsFolderTarget(const std::wstring& target, DWORD recordedAttributes,
+                    RemoteDrives& remoteDrives) {
+  if (IsNetworkPath(target, remoteDrives))
     return recordedAttributes != INVALID_FILE_ATTRIBUTES &&
            (recordedAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -96,7 +103,8 @@ const std::vector<std::wstring>& DesktopFolderMenu::TrayKeys() const {
   return levels_.empty() ? none : levels_.front().Keys;
 }
 
-std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader) {
+std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
+                                              RemoteDrives& remoteDrives) {
   if (entry.IsFolder()) return entry.Path() + L"\\";
   if (!IsShortcut(entry)) return {};
   const std::wstring path = entry.Path();
@@ -111,7 +119,7 @@ std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, Shortcu
                 .first;
   }
   const std::wstring& target = known->second.Target;
-  if (target.empty() || !IsFolderTarget(target, known->second.Attributes)) return {};
+  if (target.empty() || !IsFolderTarget(target, known->second.Attributes, remoteDrives)) return {};
   return target.ends_with(L'\\') ? target : target + L"\\";
 }
 
@@ -122,10 +130,11 @@ void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<Deskt
   const int columns = (static_cast<int>(entries.size()) + rowsPerColumn - 1) / rowsPerColumn;
   const CaptionBound fits(captions.Font ? captions.Font() : nullptr,
                           captions.MaxWidth ? captions.MaxWidth(columns) : 0);
-  ShortcutReader reader; // one shell object for all the shortcuts among them
+  ShortcutReader reader;     // one shell object for all the shortcuts among them
+  RemoteDrives remoteDrives; // for this menu: drives are mapped and unmapped between openings
   for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
     const DesktopEntry& entry = entries[index];
-    std::wstring folder = CascadeFolder(entry, reader);
+    std::wstring folder = CascadeFolder(entry, reader, remoteDrives);
     TMenuItem* item =
         folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, std::move(folder));
     item->SetHint(entry.Name);

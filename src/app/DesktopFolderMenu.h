@@ -33,6 +33,8 @@ using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& en
 using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
 // Whether a caption, as the menu shows it, is narrow enough to show whole.
 using CaptionFits = std::function<bool(std::wstring_view caption)>;
+// Per drive letter (upper case), whether it is mapped to another computer.
+using RemoteDrives = std::unordered_map<wchar_t, bool>;
 // How wide the captions of a menu may be.
 struct CaptionLimit {
   // The font the menu shows its captions in; null (or none) for the screen's default.
@@ -94,7 +96,8 @@ public:
 private:
   // The folder the entry opens as a sub-menu: itself, or the folder its
   // shortcut points to, followed by "\"; empty for any other entry.
-  std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader);
+  std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
+                             RemoteDrives& remoteDrives);
 
   struct ShortcutTarget {
     ULONGLONG LastWrite = 0;

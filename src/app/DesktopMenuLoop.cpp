@@ -4,6 +4,9 @@
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
 
+#include <string_view>
+#include <vector>
+
 namespace trelvix {
 
 namespace {
@@ -27,6 +30,32 @@ bool MenuItemAtPoint(POINT at, HMENU& menu, int& position) {
   return position >= 0;
 }
 
+BOOL CALLBACK CollectVisibleMenu(HWND window, LPARAM menus) noexcept {
+  wchar_t name[kClassNameBuffer] = {};
+  if (IsWindowVisible(window) && GetClassNameW(window, name, kClassNameBuffer) &&
+      std::wstring_view(name) == kMenuWindowClass)
+    reinterpret_cast<std::vector<HWND>*>(menus)->push_back(window);
+  return TRUE;
+}
+
+// The platform menus this thread shows.
+std::vector<HMENU> OpenMenus() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), &CollectVisibleMenu, reinterpret_cast<LPARAM>(&windows));
+  std::vector<HMENU> menus;
+  for (HWND window : windows)
+    if (auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)))
+      menus.push_back(menu);
+  return menus;
+}
+
+int HighlightedPosition(HMENU menu) {
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position)
+    if (GetMenuState(menu, position, MF_BYPOSITION) & MF_HILITE) return position;
+  return -1;
+}
+
 } // namespace
 
 DesktopMenuLoop::~DesktopMenuLoop() { StopHook(); }
@@ -46,6 +75,22 @@ TMenuItem* DesktopMenuLoop::ItemAt(HMENU menu, int position) const {
   return parent->Items(position);
 }
 
+TMenuItem* DesktopMenuLoop::HighlightedItem() const {
+  TMenuItem* deepest = nullptr;
+  int deepestLevel = -1;
+  for (HMENU menu : OpenMenus()) {
+    TMenuItem* item = ItemAt(menu, HighlightedPosition(menu));
+    if (!item) continue;
+    int level = 0;
+    for (const TMenuItem* up = item->Parent(); up; up = up->Parent()) ++level;
+    if (level > deepestLevel) {
+      deepest = item;
+      deepestLevel = level;
+    }
+  }
+  return deepest;
+}
+
 void DesktopMenuLoop::WndProc(TMessage& message) {
   // The menu opens and the loop goes on whatever a handler did; the styling
   // still sees every message.
@@ -56,10 +101,6 @@ void DesktopMenuLoop::WndProc(TMessage& message) {
       break;
     case WM_EXITMENULOOP:
       if (loops_ > 0 && --loops_ == 0) StopHook();
-      break;
-    case WM_MENUSELECT:
-      selectedMenu_ = reinterpret_cast<HMENU>(message.LParam);
-      selectedPosition_ = HIWORD(message.WParam) & MF_POPUP ? LOWORD(message.WParam) : -1;
       break;
     case WM_INITMENUPOPUP:
       if (OnMenuOpening && !busy_) OnMenuOpening(reinterpret_cast<HMENU>(message.WParam));
@@ -99,26 +140,25 @@ void DesktopMenuLoop::StopHook() {
   UnhookWindowsHookEx(hook_);
   hook_ = nullptr;
   hooked = nullptr;
-  selectedMenu_ = nullptr;
-  selectedPosition_ = -1;
 }
 
 bool DesktopMenuLoop::Filter(const MSG& message) {
   if (busy_) return false;
   HMENU menu = nullptr;
   int position = -1;
+  TMenuItem* item = nullptr;
   switch (message.message) {
   case WM_LBUTTONUP:
     if (!MenuItemAtPoint(message.pt, menu, position)) return false;
+    item = ItemAt(menu, position);
     break;
   case WM_KEYDOWN:
     if (message.wParam != VK_RETURN) return false;
-    menu = selectedMenu_;
-    position = selectedPosition_;
+    item = HighlightedItem();
     break;
   case WM_RBUTTONUP: {
     if (!OnItemRightClick || !MenuItemAtPoint(message.pt, menu, position)) return false;
-    TMenuItem* item = ItemAt(menu, position);
+    item = ItemAt(menu, position);
     if (!item) return false;
     busy_ = true;
     const bool taken = OnItemRightClick(*item, message.pt);
@@ -128,7 +168,6 @@ bool DesktopMenuLoop::Filter(const MSG& message) {
   default:
     return false;
   }
-  TMenuItem* item = ItemAt(menu, position);
   if (!item || item->Count() == 0 || !OnSubmenuItemChosen) return false;
   busy_ = true;
   const bool taken = OnSubmenuItemChosen(*item);

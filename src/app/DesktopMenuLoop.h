@@ -44,6 +44,11 @@ public:
   TMenuItem* ItemAt(HMENU menu, int position) const;
 
 private:
+  // The item Enter acts on: the highlighted one of the deepest open menu
+  // that has one. Asked of the menus when the key comes, since the platform
+  // tells nothing when Left closes a sub-menu and its parent's item is the
+  // highlighted one again.
+  TMenuItem* HighlightedItem() const;
   void WndProc(TMessage& message);
   void StartHook();
   void StopHook();
@@ -56,9 +61,6 @@ private:
   HHOOK hook_ = nullptr;
   int loops_ = 0;     // menu loops running on the window (a context menu nests one)
   bool busy_ = false; // a handler runs: messages of its own loop pass through
-  // The item last selected, as WM_MENUSELECT told it.
-  HMENU selectedMenu_ = nullptr;
-  int selectedPosition_ = -1;
 };
 
 } // namespace trelvix

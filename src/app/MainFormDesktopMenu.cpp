@@ -47,13 +47,18 @@ void TForm1::PopupMenu1Popup(TObject*) {
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (!menu || !images) return;
   WatchDesktopMenu(*menu);
-  // Long names are shortened as measured in the font the styled menu draws.
-  if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971"))
+  // The menu opens at the pointer: the shell's icons at the small-icon size
+  // of that monitor's scale, not 16 x 16 pictures stretched.
+  const UINT dpi = DpiAtCursor();
+  if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971")) {
+    // Long names are shortened as measured in the font the styled menu draws.
     TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
+    // Its items drawn at the scale of its icons, found once per opening: the
+    // monitor under the pointer asked on every item's measuring and drawing
+    // request was most of a large sub-menu's time.
+    styling->SetFixedDpi(dpi);
+  }
   try {
-    // The menu opens at the pointer: the shell's icons at the small-icon size
-    // of that monitor's scale, not 16 x 16 pictures stretched.
-    const UINT dpi = DpiAtCursor();
     images->SetWidth(SystemMetricForDpi(SM_CXSMICON, dpi));
     images->SetHeight(SystemMetricForDpi(SM_CYSMICON, dpi));
     TheDesktopMenu().SetNotifyWindow(Handle());

@@ -2,8 +2,9 @@
 # Folders on the Desktop open as cascading menus: pointing at a folder shows
 # its contents (folders first) in a sub-menu, pointing at a sub-folder there
 # shows the next; a click on an entry of it starts the entry from its own
-# folder. A click on a folder's own item opens the folder in an Explorer
-# window. A right click on an entry shows the shell's own menu for it.
+# folder. A click on a folder's own item, or Enter on it, opens the folder in
+# an Explorer window; Right opens its sub-menu. A right click on an entry
+# shows the shell's own menu for it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -82,6 +83,25 @@ e2e_wait 15 "the sub-menu of Tools" menu_count_is 2
 click_at $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 0)"
 e2e_wait 15 "the menus to close after the folder's click" tray_menu_gone
 e2e_wait 30 "an Explorer window of Tools" explorer_of_tools
+
+# --- With the keys: Right opens the folder's sub-menu, Enter opens the folder ------
+
+# The window the click opened is closed first: Wine shows a folder already
+# open in an Explorer window in that window.
+e2e_wininfo close ExplorerWClass Tools >/dev/null
+no_explorer_of_tools() { ! explorer_of_tools; }
+e2e_wait 15 "the Explorer window of Tools to close" no_explorer_of_tools
+tray_open_menu
+# The pointer rests on "Top.txt"; Up highlights "Tools" without opening it.
+xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)"
+tray_type_to_menu Up
+tray_type_to_menu Right
+e2e_wait 15 "the sub-menu of Tools opened by Right" menu_count_is 2
+tray_type_to_menu Left
+e2e_wait 15 "the sub-menu of Tools closed by Left" menu_count_is 1
+tray_type_to_menu Return
+e2e_wait 15 "the menus to close after Enter on Tools" tray_menu_gone
+e2e_wait 30 "an Explorer window of Tools after Enter" explorer_of_tools
 
 # --- A right click on an entry shows the shell's menu; its Delete deletes ---------
 

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 namespace {
@@ -106,6 +107,54 @@ TEST_F(MainFormDesktopMenuTest, AFoldersSubmenuIsFilledOnItsOpeningRequestBefore
   EXPECT_EQ(calls_[0].File, desktop_.Directory() + L"Tools\\Editor.exe");
   EXPECT_EQ(calls_[0].Directory, desktop_.Directory() + L"Tools\\");
   EXPECT_EQ(calls_[0].Show, SW_SHOW);
+}
+
+// Keys typed to the open menu: posted once the menu loop is first idle, as
+// the keyboard's would come; the menu closes after a while whatever happens.
+std::vector<WPARAM> keysToType;
+WNDPROC beforeTyping = nullptr;
+LRESULT CALLBACK TypingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !keysToType.empty()) {
+    for (WPARAM key : keysToType) PostMessageW(window, WM_KEYDOWN, key, 0);
+    keysToType.clear();
+  }
+  return CallWindowProcW(beforeTyping, window, message, wParam, lParam);
+}
+void CALLBACK CloseMenus(HWND, UINT, UINT_PTR, DWORD) noexcept { EndMenu(); }
+constexpr UINT kMenuTimeLimit = 5000;
+
+TEST_F(MainFormDesktopMenuTest, EnterOpensTheFolderWhoseItemTheKeysHighlighted) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools\\Sub"));
+  struct Case {
+    std::vector<WPARAM> Keys;
+    std::wstring Opened;
+  };
+  const Case cases[] = {
+      {{VK_DOWN, VK_RETURN}, L"Tools"},
+      // Right opens the sub-menu with its first item highlighted.
+      {{VK_DOWN, VK_RIGHT, VK_RETURN}, L"Tools\\Sub"},
+      // Left closes it again: the folder's own item is the highlighted one.
+      {{VK_DOWN, VK_RIGHT, VK_LEFT, VK_RETURN}, L"Tools"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Opened + L" after " + std::to_wstring(c.Keys.size()) + L" keys");
+    form_.PopupMenu1Popup(menu_);
+    calls_.clear();
+    keysToType = c.Keys;
+    beforeTyping = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TypingProc)));
+    const UINT_PTR timer = SetTimer(nullptr, 0, kMenuTimeLimit, &CloseMenus);
+    TrackPopupMenu(menu_->Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, 0, 0, 0,
+                   PopupList::Window(), nullptr);
+    KillTimer(nullptr, timer);
+    SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beforeTyping));
+    // The folder's command comes once the menu has closed.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].File, desktop_.Directory() + c.Opened);
+  }
 }
 
 TEST_F(MainFormDesktopMenuTest, PopupHandlerIsFoundByNameAndRebuildsTheMenu) {
