@@ -13,6 +13,7 @@
 
 namespace trelvix {
 
+class CaptionBound;
 class TComponent;
 class TImageList;
 class TMenuItem;
@@ -85,15 +86,25 @@ public:
                      int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
                      const BindEntryItem& bind);
 
-  // The sub-menu of item is about to open: its items are made anew from the
-  // folder as it is now, and its images take their places in images. An
-  // empty folder gives one disabled "(Empty)" item, a folder that cannot be
-  // read one disabled item with the system's reason.
+  // The sub-menu of item is about to open: it shows the folder as it is now,
+  // and its images take their places in images. An empty folder gives one
+  // disabled "(Empty)" item, a folder that cannot be read one disabled item
+  // with the system's reason. When nothing its items are made from has
+  // changed since they were made (see FolderMenuContent), the very same items
+  // stay: making a thousand again costs more than reading the folder.
   void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
             const CaptionLimit& captions, const PicturesLookup& picturesOf,
             const OpenEntryEvent& open);
 
 private:
+  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
+  std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
+  // Appends the entries' items as AppendEntries describes, each folder's
+  // item opening the folder given for its entry.
+  void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+                   const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
+                   const CaptionBound& fits, TComponent* owner, const BindEntryItem& bind);
+
   // The folder the entry opens as a sub-menu: itself, or the folder its
   // shortcut points to, followed by "\"; empty for any other entry.
   std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
