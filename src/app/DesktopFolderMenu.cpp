@@ -78,6 +78,24 @@ ResolvedCaptionLimit ResolveCaptionLimit(const CaptionLimit& captions, size_t en
           captions.MaxWidth ? captions.MaxWidth(columns) : 0};
 }
 
+// Appends the entries' items as AppendEntries describes, each folder's item
+// opening the folder given for its entry.
+void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+                 const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
+                 const CaptionBound& fits, TComponent* owner, const BindEntryItem& bind) {
+  for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
+    const DesktopEntry& entry = entries[index];
+    const std::wstring& folder = folders[index];
+    TMenuItem* item = folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, folder);
+    item->SetHint(entry.Name);
+    item->SetCaption(DesktopCaption(entry.Name, std::cref(fits)));
+    item->SetTag(firstTag + index);
+    if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+    parent.Add(item);
+    bind(*item, entry);
+  }
+}
+
 } // namespace
 
 TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption) {
@@ -155,23 +173,6 @@ void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<Deskt
   const ResolvedCaptionLimit limit = ResolveCaptionLimit(captions, entries.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
   AppendItems(parent, entries, CascadeFolders(entries), firstTag, rowsPerColumn, fits, owner, bind);
-}
-
-void DesktopFolderMenu::AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
-                                    const std::vector<std::wstring>& folders, int firstTag,
-                                    int rowsPerColumn, const CaptionBound& fits, TComponent* owner,
-                                    const BindEntryItem& bind) {
-  for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
-    const DesktopEntry& entry = entries[index];
-    const std::wstring& folder = folders[index];
-    TMenuItem* item = folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, folder);
-    item->SetHint(entry.Name);
-    item->SetCaption(DesktopCaption(entry.Name, std::cref(fits)));
-    item->SetTag(firstTag + index);
-    if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
-    parent.Add(item);
-    bind(*item, entry);
-  }
 }
 
 void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,

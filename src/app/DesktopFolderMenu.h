@@ -13,7 +13,6 @@
 
 namespace trelvix {
 
-class CaptionBound;
 class TComponent;
 class TImageList;
 class TMenuItem;
@@ -99,11 +98,6 @@ public:
 private:
   // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
   std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
-  // Appends the entries' items as AppendEntries describes, each folder's
-  // item opening the folder given for its entry.
-  void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
-                   const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
-                   const CaptionBound& fits, TComponent* owner, const BindEntryItem& bind);
 
   // The folder the entry opens as a sub-menu: itself, or the folder its
   // shortcut points to, followed by "\"; empty for any other entry.
