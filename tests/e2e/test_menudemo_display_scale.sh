@@ -3,7 +3,9 @@
 # 36 pixels high (24 at 96 dpi) and each button 9 pixels wide per character
 # of its caption (6), so the drop-downs hang at 0, 45, 90 and 153 (0, 30, 60
 # and 102); a drop-down's rows are 30 pixels high (20), with their pictures
-# 24 x 24 (16 x 16) in their cells.
+# 24 x 24 (16 x 16) in their cells, and the check and radio marks of "Status
+# line" and "Large icons" drawn at that scale: the check's ink 11 x 9 pixels
+# (7 x 6), the radio dot's 8 x 8 (5 x 5).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/menudemo_lib.sh"
 e2e_init "$@"
@@ -66,6 +68,22 @@ echo "second row's picture: ${icon_w}x$icon_h at $icon_left,$icon_top"
   e2e_fail "the second row's picture is ${icon_w}x$icon_h, not a 24 x 24 picture"
 [ "$icon_left" -gt "$items_left" ] && [ "$icon_top" -gt "$second" ] &&
   [ $((icon_top + icon_h)) -lt $((second + 30)) ] || e2e_fail "the second row's picture is not inside its cell"
+
+# The marks: the black in the image column below the pictured rows (the
+# pictures' own black stays above), one group of pixels per marked row.
+marks_top=$((row_top + 4 * row_height))
+marks=$(e2e_colours "$shot" "$items_left" "$marks_top" 30 $((MENU_BOTTOM - marks_top)) |
+  awk '$3 == "000000"' | sort -k2,2n -k1,1n |
+  awk '{ if (!n || $2 > y1[n] + 4) { n++; x0[n] = $1; x1[n] = $1; y0[n] = $2 }
+      if ($1 < x0[n]) x0[n] = $1; if ($1 > x1[n]) x1[n] = $1; y1[n] = $2 }
+    END { for (i = 1; i <= n; i++) print x1[i] - x0[i] + 1, y1[i] - y0[i] + 1 }')
+echo "marks (width height):" $marks
+read -r check_w check_h dot_w dot_h rest <<<"$(echo $marks)"
+[ -z "$rest" ] && [ -n "$dot_h" ] || e2e_fail "not two marks in the image column: $marks"
+[ "$check_w" -ge 10 ] && [ "$check_w" -le 12 ] && [ "$check_h" -ge 8 ] && [ "$check_h" -le 10 ] ||
+  e2e_fail "the check mark's ink is ${check_w}x$check_h, not about 11 x 9"
+[ "$dot_w" -ge 7 ] && [ "$dot_w" -le 8 ] && [ "$dot_h" -ge 7 ] && [ "$dot_h" -le 8 ] ||
+  e2e_fail "the radio dot is ${dot_w}x$dot_h, not about 8 x 8"
 demo_escape_menu
 
 e2e_wininfo close "$DEMO_CLASS" '*' >/dev/null || e2e_fail "cannot close the demo's form"
