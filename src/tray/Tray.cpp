@@ -40,6 +40,7 @@ TkxTray::TDpiQuery TkxTray::NotificationAreaDpi = [] {
   // The taskbar's notification area lives on the primary monitor.
   return DpiOfMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 };
+
 // About a minute in all.
 std::vector<std::chrono::milliseconds> TkxTray::AddRetryDelays = {
     std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8),
@@ -166,7 +167,11 @@ void TkxTray::WMTimer(TMessage& message) {
   AddIcon();
 }
 
-void TkxTray::WMScaleMayHaveChanged(TMessage&) { IconChanged(); }
+void TkxTray::WMScaleMayHaveChanged(TMessage&) {
+  // Only a shown resource icon has a size to follow; a picture is shown as
+  // given, and a tray without an icon is not asked for one here.
+  if (Active() && !FIcon->Handle()) IconChanged();
+}
 
 void TkxTray::WMEndSession(TMessage& message) {
   if (!message.WParam) return; // the session goes on

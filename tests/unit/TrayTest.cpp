@@ -563,6 +563,22 @@ TEST_F(Tray, TheResourceIconIsHandedOverAtTheSmallIconSizeOfTheNotificationAreas
   EXPECT_EQ(tray->IconData().hIcon, ShellCalls()[2].Data.hIcon);
 }
 
+TEST_F(Tray, AChangeOfScaleAsksNothingOfATrayThatShowsNoResourceIcon) {
+  test::ReportedErrors().clear();
+  // Switched off, and its index names no line (asking for an icon would raise).
+  TkxTray* negative = LoadedTray();
+  negative->SetActive(false);
+  negative->SetIconIndex(-1);
+  // A picture is shown as given, whatever the scale.
+  TkxTray* pictured = LoadedTray([](TkxTray& t) { GivePicture(t.Icon()); });
+  ShellCalls().clear();
+  g_areaDpi = 144;
+  SendMessageW(form_->Handle(), WM_SETTINGCHANGE, 0, 0);
+  EXPECT_TRUE(ShellCalls().empty());
+  EXPECT_TRUE(test::ReportedErrors().empty());
+  EXPECT_EQ(pictured->IconData().hIcon, pictured->Icon().Handle());
+}
+
 TEST_F(Tray, ARefusedAddIsTriedAgainAFewTimesThenOnANewTaskbar) {
   const auto savedDelays = TkxTray::AddRetryDelays;
   TkxTray::AddRetryDelays = {std::chrono::milliseconds(1), std::chrono::milliseconds(1),
