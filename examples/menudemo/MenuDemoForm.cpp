@@ -2,6 +2,7 @@
 
 #include "DocumentForm.h"
 #include "ui/forms/Application.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 
@@ -53,8 +54,14 @@ TNotifyEvent TMenuDemoForm::FindMethod(std::wstring_view name) {
 
 void TMenuDemoForm::FormCreate(TObject*) {
   Handle(); // the documents live in this window's client window
-  if (auto* images = dynamic_cast<TImageList*>(FindComponent(L"ImageList1")))
+  if (auto* images = dynamic_cast<TImageList*>(FindComponent(L"ImageList1"))) {
+    // Small icons at the scale the form was made at, shrunk from the
+    // system's large ones.
+    const auto dpi = static_cast<UINT>(PixelsPerInch);
+    images->SetWidth(SystemMetricForDpi(SM_CXSMICON, dpi));
+    images->SetHeight(SystemMetricForDpi(SM_CYSMICON, dpi));
     for (const wchar_t* icon : kImageIcons) images->AddIcon(LoadIconW(nullptr, icon));
+  }
   NewWindowClick(this);
   SetCaption(kTitle);
 }

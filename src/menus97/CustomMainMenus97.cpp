@@ -111,6 +111,8 @@ void TCustomMainMenus97::SyncToolBar() {
     // gets none, and the buttons after it keep to the items' order.
     int made = 0;
     int x = 0;
+    const TForm* form = OwnerForm();
+    const UINT layoutDpi = form ? static_cast<UINT>(form->PixelsPerInch) : kDesignDpi;
     for (int position = 0; position < count; ++position) {
       MENUITEMINFOW info{sizeof(info)};
       info.fMask = MIIM_ID | MIIM_SUBMENU;
@@ -150,7 +152,9 @@ void TCustomMainMenus97::SyncToolBar() {
       ++made;
       if (!button) continue; // not one of ours
       const std::wstring& caption = item->Caption();
-      const int width = kButtonCharWidth * static_cast<int>(caption.size());
+      // At the scale of the form's layout: a form that is scaled later takes
+      // the buttons along with its other controls.
+      const int width = ScaleToDpi(kButtonCharWidth * static_cast<int>(caption.size()), layoutDpi);
       button->SetVisible(true);
       button->SetBounds(x, button->Top(), width, button->Height());
       button->SetCaption(caption);

@@ -1,6 +1,7 @@
 #include "menus97/CustomMenus97.h"
 
 #include "menus97/MenuAccel.h"
+#include "menus97/MenuMark.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Form.h"
 #include "ui/graphics/ImageList.h"
@@ -47,9 +48,7 @@ TCustomMenus97::TCustomMenus97(TComponent* owner)
   hiliteFont_.SetColor(clHighlightText);
   bannerFont_.SetName(L"Arial");
   bannerFont_.SetSize(12);
-  HINSTANCE module = GetModuleHandleW(nullptr);
-  radioMarkBitmap_.LoadFromResourceName(module, L"RadioMark");
-  checkMarkBitmap_.LoadFromResourceName(module, L"CheckMark");
+  LoadMarks();
   windowItemCopies_.reserve(5);
   font_.OnChange = [this](TObject* sender) { FontChanged(sender); };
   hiliteFont_.OnChange = [this](TObject* sender) { StyleChanged(sender); };
@@ -277,6 +276,20 @@ void TCustomMenus97::FollowDpi() {
   dpi_ = dpi;
   ++fontRevision_; // measured text widths are the old scale's
   bannerPicture_.Bitmap.reset();
+  LoadMarks();
+}
+
+void TCustomMenus97::LoadMarks() {
+  // The resources' pictures at 96 dpi; elsewhere painted at the scale, since
+  // a stretched 17-pixel glyph has uneven strokes.
+  if (dpi_ == kDesignDpi) {
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    radioMarkBitmap_.LoadFromResourceName(module, L"RadioMark");
+    checkMarkBitmap_.LoadFromResourceName(module, L"CheckMark");
+    return;
+  }
+  PaintMenuMark(radioMarkBitmap_, TMenuMarkKind::Radio, dpi_);
+  PaintMenuMark(checkMarkBitmap_, TMenuMarkKind::Check, dpi_);
 }
 
 void TCustomMenus97::AssignScaledFont(TFont& target, const TFont& source) const {

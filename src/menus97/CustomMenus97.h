@@ -172,6 +172,8 @@ protected:
   void MenuLoopEnded();
   // Takes the DPI of the menu's monitor before a measuring or drawing request.
   void FollowDpi();
+  // The check and radio glyphs at dpi_.
+  void LoadMarks();
   // A 96-dpi size at the menu's DPI.
   int Scaled(int value) const { return ScaleToDpi(value, dpi_); }
   // source's settings with its height at the menu's DPI.

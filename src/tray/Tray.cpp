@@ -2,6 +2,7 @@
 
 #include "ui/forms/Form.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/menus/PopupMenu.h"
 
 #include <algorithm>
@@ -34,6 +35,12 @@ void CopyField(wchar_t (&field)[N], const std::wstring& text, size_t maxLength) 
 } // namespace
 
 TkxTray::TShellNotifyIcon TkxTray::ShellNotifyIcon = &Shell_NotifyIconW;
+
+TkxTray::TDpiQuery TkxTray::NotificationAreaDpi = [] {
+  // The taskbar's notification area lives on the primary monitor.
+  return DpiOfMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+};
+
 // About a minute in all.
 std::vector<std::chrono::milliseconds> TkxTray::AddRetryDelays = {
     std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8),
@@ -110,7 +117,16 @@ HICON TkxTray::GetIconHandle() const {
   if (FIconResources->Count() == 0) return nullptr;
   if (FIconIndex >= FIconResources->Count()) return nullptr;
   // A negative index raises the list's index error.
-  return LoadIconW(GetModuleHandleW(nullptr), FIconResources->Strings(FIconIndex).c_str());
+  const std::wstring& name = FIconResources->Strings(FIconIndex);
+  const int size = SystemMetricForDpi(SM_CXSMICON, NotificationAreaDpi());
+  if (FResourceIcon.Name != name || FResourceIcon.Size != size) {
+    // Loaded before the old one goes, so that the two handles differ and the
+    // change reaches the shell.
+    FResourceIcon.Handle = LoadIconResourceAtSize(GetModuleHandleW(nullptr), name, size);
+    FResourceIcon.Name = name;
+    FResourceIcon.Size = size;
+  }
+  return FResourceIcon.Handle.get();
 }
 
 void TkxTray::AddIcon() {
@@ -149,6 +165,12 @@ void TkxTray::WMTimer(TMessage& message) {
   StopAddRetry();
   ++FAddRetries;
   AddIcon();
+}
+
+void TkxTray::WMScaleMayHaveChanged(TMessage&) {
+  // Only a shown resource icon has a size to follow; a picture is shown as
+  // given, and a tray without an icon is not asked for one here.
+  if (Active() && !FIcon->Handle()) IconChanged();
 }
 
 void TkxTray::WMEndSession(TMessage& message) {
@@ -288,9 +310,13 @@ void TkxTray::DoShowMenu() {
 }
 
 const TMessageMap& TkxTray::ClassMessages() {
-  static const TMessageHandler handlers[] = {Handler<&TkxTray::WMTrayNotify>(WM_TRAYNOTIFY),
-                                             Handler<&TkxTray::WMTimer>(WM_TIMER),
-                                             Handler<&TkxTray::WMEndSession>(WM_ENDSESSION)};
+  static const TMessageHandler handlers[] = {
+      Handler<&TkxTray::WMTrayNotify>(WM_TRAYNOTIFY),
+      Handler<&TkxTray::WMTimer>(WM_TIMER),
+      Handler<&TkxTray::WMEndSession>(WM_ENDSESSION),
+      Handler<&TkxTray::WMScaleMayHaveChanged>(WM_SETTINGCHANGE),
+      Handler<&TkxTray::WMScaleMayHaveChanged>(WM_DISPLAYCHANGE),
+      Handler<&TkxTray::WMScaleMayHaveChanged>(kDpiChangedMessage)};
   static const TMessageMap map{&TkxMsgComponent::ClassMessages(), handlers};
   return map;
 }

@@ -5,6 +5,7 @@
 #include "tray/TrayIcon.h"
 #include "tray/TrayResources.h"
 #include "ui/core/Events.h"
+#include "ui/core/Handles.h"
 
 #include <shellapi.h>
 
@@ -35,6 +36,10 @@ public:
   // The shell's notification-area call; tests put a recorder here.
   using TShellNotifyIcon = BOOL(WINAPI*)(DWORD message, NOTIFYICONDATAW* data);
   static TShellNotifyIcon ShellNotifyIcon;
+  // The DPI the notification area draws at (the primary monitor's); tests
+  // put another scale here.
+  using TDpiQuery = UINT (*)();
+  static TDpiQuery NotificationAreaDpi;
 
   static constexpr UINT kIconId = 1;
   static constexpr size_t kMaxTipLength = 63;
@@ -82,7 +87,8 @@ public:
   virtual void ShowPopup(POINT point);
   // Refreshes the shown icon if the handle to show changed.
   virtual void IconChanged();
-  // The icon to show: the picture's, else the named resource's, else 0.
+  // The icon to show: the picture's, else the named resource's at the
+  // notification area's small-icon size, else 0.
   HICON GetIconHandle() const;
 
   void Loaded() override;
@@ -103,6 +109,8 @@ protected:
   // The session ends (log off, shut down): the icon goes while the shell is
   // still there to take it away.
   void WMEndSession(TMessage& message);
+  // The display's scale may have changed: the resource icon follows it.
+  void WMScaleMayHaveChanged(TMessage& message);
   void DoSimpelFunction();
   void DoDefaultFunction();
   void DoShowMenu();
@@ -118,6 +126,15 @@ private:
   std::unique_ptr<TkxTrayResources> FIconResources;
   int FIconIndex = 0;
   std::unique_ptr<TkxTrayIcon> FIcon;
+  // The resource icon at the notification area's size. Kept, so that asking
+  // again gives the same handle and the shell is not handed a new icon each
+  // time; loaded again when the name or the size changes.
+  struct SizedResourceIcon {
+    std::wstring Name;
+    int Size = 0;
+    UniqueHIcon Handle;
+  };
+  mutable SizedResourceIcon FResourceIcon;
   TPopupMenu* FPopupMenu = nullptr; // not owned; cleared when it is destroyed
   bool FTipSet = false;
   size_t FAddRetries = 0; // retries made since the last refused add

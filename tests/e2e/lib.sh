@@ -223,6 +223,14 @@ e2e_screenshot() {
   echo "$file"
 }
 
+# e2e_colours SHOT LEFT TOP WIDTH HEIGHT: "x y rrggbb" for every pixel of the
+# area of a screenshot (screen coordinates).
+e2e_colours() {
+  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 -alpha off txt:- |
+    awk -v left="$2" -v top="$3" 'NR > 1 { split($1, xy, /[,:]/); sub(/^#/, "", $3)
+      print xy[1] + left, xy[2] + top, tolower(substr($3, 1, 6)) }'
+}
+
 # e2e_find_tray_icon [SECONDS]: waits until the notification area shows an icon
 # and sets TRAY_X, TRAY_Y to the centre of the rightmost one.
 e2e_find_tray_icon() {

@@ -19,12 +19,7 @@ printf 'figures\n' >"$DESKTOP/Budget.xls"
 printf 'notes\n' >"$DESKTOP/Notes.txt"
 tray_name_desktop "$(winepath_w "$DESKTOP")"
 
-# colours SHOT LEFT TOP WIDTH HEIGHT: "x y rrggbb" for every pixel of the area.
-colours() {
-  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 -alpha off txt:- |
-    awk -v left="$2" -v top="$3" 'NR > 1 { split($1, xy, /[,:]/); sub(/^#/, "", $3)
-      print xy[1] + left, xy[2] + top, tolower(substr($3, 1, 6)) }'
-}
+colours() { e2e_colours "$@"; }
 CAPTION_COLOUR=$(e2e_wininfo syscolor 2) # COLOR_ACTIVECAPTION
 HILITE_COLOUR=$(e2e_wininfo syscolor 13) # COLOR_HIGHLIGHT
 [ -n "$CAPTION_COLOUR" ] && [ -n "$HILITE_COLOUR" ] || e2e_fail "cannot read the system colours"

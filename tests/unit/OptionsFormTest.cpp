@@ -8,6 +8,7 @@
 #include "app/LauncherSettings.h"
 #include "dialogs/LinkLabel.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/CustomLabel.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
 #include "ui/controls/HotKey.h"
@@ -18,9 +19,12 @@
 #include "ui/controls/RadioButton.h"
 #include "ui/controls/TabSheet.h"
 #include "ui/forms/FormReader.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/system/Registry.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <initializer_list>
 #include <string>
@@ -230,6 +234,108 @@ TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
   }
   ASSERT_NE(options_->Image1->Picture().Handle(), nullptr);
   EXPECT_NE(options_->OpenDialog1, nullptr);
+}
+
+// --- Text that fits, at every scale ------------------------------------------
+
+// A caption as drawn: a single '&' underlines the next letter and takes no room.
+std::wstring ShownText(const std::wstring& caption) {
+  std::wstring shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+SIZE TextExtent(HFONT font, const std::wstring& text) {
+  ScopedGetDC screen(nullptr);
+  UniqueHDC dc(CreateCompatibleDC(screen.get()));
+  ScopedSelectObject select(dc.get(), font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
+// The font a control draws its text with: a window's own, else its settings'.
+HFONT FontOf(TControl& control) {
+  if (auto* windowed = dynamic_cast<TWinControl*>(&control))
+    if (auto font = reinterpret_cast<HFONT>(SendMessageW(windowed->Handle(), WM_GETFONT, 0, 0)))
+      return font;
+  return control.Font().Handle();
+}
+
+// Room the platform's controls keep beside their text, at 96 dpi.
+constexpr int kButtonTextMargin = 3;     // each side of a push button's text
+constexpr int kRadioBoxWithGap = 13 + 4; // a radio button's circle and its gap
+constexpr int kGroupCaptionIndent = 8;   // a group box's caption from either edge
+constexpr int kTabTextMargin = 2;        // each side of a tab's caption
+
+// Every visible control with text shows all of it: a button's fits inside its
+// face, a radio button's beside its circle, a group box's caption on its top
+// edge, a label's inside its parent and clear of its windowed neighbours, each
+// tab's caption on its tab. Checked at the description's 96 dpi and made at
+// 144 dpi, where every size and font is scaled and nothing is laid out anew.
+TEST_F(OptionsFormTest, EveryCaptionFitsItsControlAt96And144Dpi) {
+  for (const UINT dpi : {96u, 144u}) {
+    SCOPED_TRACE(dpi);
+    options_.reset(new TOptions(Application));
+    options_->ReadForm();
+    options_->ScaleTo(dpi);
+    ASSERT_EQ(options_->PixelsPerInch, static_cast<int>(dpi));
+    Open();
+    const auto scaled = [dpi](int value) { return ScaleToDpi(value, dpi); };
+    int checked = 0;
+    for (int i = 0; i < options_->ComponentCount(); ++i) {
+      auto* control = dynamic_cast<TControl*>(options_->Components(i));
+      if (!control || !control->Visible() || control->Caption().empty()) continue;
+      if (dynamic_cast<TTabSheet*>(control)) continue; // its caption is on its tab, below
+      SCOPED_TRACE(::testing::PrintToString(control->Name()));
+      const SIZE text = TextExtent(FontOf(*control), ShownText(control->Caption()));
+      RECT client{};
+      if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        GetClientRect(windowed->Handle(), &client);
+      if (dynamic_cast<TButton*>(control)) {
+        EXPECT_LE(text.cx + 2 * scaled(kButtonTextMargin), client.right);
+        EXPECT_LE(text.cy + 2 * scaled(kButtonTextMargin), client.bottom);
+      } else if (dynamic_cast<TRadioButton*>(control)) {
+        EXPECT_LE(text.cx + scaled(kRadioBoxWithGap), client.right);
+        EXPECT_LE(text.cy, client.bottom);
+      } else if (dynamic_cast<TGroupBox*>(control)) {
+        EXPECT_LE(text.cx + 2 * scaled(kGroupCaptionIndent), client.right);
+      } else if (dynamic_cast<TCustomLabel*>(control)) {
+        const RECT shown{control->Left(), control->Top(), control->Left() + text.cx,
+                         control->Top() + text.cy};
+        RECT area{};
+        GetClientRect(control->Parent()->Handle(), &area);
+        EXPECT_LE(shown.right, area.right);
+        EXPECT_LE(shown.bottom, area.bottom);
+        for (int j = 0; j < control->Parent()->ControlCount(); ++j) {
+          auto* sibling = dynamic_cast<TWinControl*>(control->Parent()->Controls(j));
+          if (!sibling || !sibling->Visible()) continue;
+          const RECT other = sibling->BoundsRect();
+          RECT overlap{};
+          EXPECT_FALSE(IntersectRect(&overlap, &shown, &other))
+              << "covered by " << ::testing::PrintToString(sibling->Name());
+        }
+      } else {
+        continue;
+      }
+      ++checked;
+    }
+    EXPECT_GE(checked, 15); // every button, radio button, group box and label with text
+
+    TPageControl* pages = options_->PageControl1;
+    const HFONT tabFont = FontOf(*pages);
+    for (int page = 0; page < pages->PageCount(); ++page) {
+      RECT tab{};
+      ASSERT_TRUE(
+          SendMessageW(pages->Handle(), TCM_GETITEMRECT, page, reinterpret_cast<LPARAM>(&tab)));
+      const SIZE text = TextExtent(tabFont, ShownText(pages->Pages(page)->Caption()));
+      EXPECT_LE(text.cx + 2 * scaled(kTabTextMargin), tab.right - tab.left) << page;
+      EXPECT_LE(text.cy, tab.bottom - tab.top) << page;
+    }
+  }
 }
 
 // --- Showing: the controls from the settings ------------------------------------

@@ -55,7 +55,26 @@ std::vector<std::wstring>& Log() {
 
 void GivePicture(TIcon& icon) { icon.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION))); }
 
-HICON MainIcon() { return LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
+// The notification area's scale as the tests set it.
+UINT g_areaDpi = 96;
+UINT AreaDpi() { return g_areaDpi; }
+
+// An icon's width and height in pixels (0 x 0 for none).
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return SIZE{};
+  UniqueHBitmap colour(info.hbmColor), mask(info.hbmMask);
+  BITMAP picture{};
+  GetObjectW(colour ? colour.get() : mask.get(), sizeof picture, &picture);
+  // A monochrome icon's mask holds the AND and XOR halves one above the other.
+  return SIZE{picture.bmWidth, colour ? picture.bmHeight : picture.bmHeight / 2};
+}
+
+// The program's icon as the tray hands it over at 96 dpi: 16 x 16.
+bool IsMainIconAt96(HICON icon) {
+  const SIZE size = IconSize(icon);
+  return size.cx == 16 && size.cy == 16;
+}
 
 LRESULT Notify(HWND wnd, UINT mouseMessage) {
   return SendMessageW(wnd, WM_TRAYNOTIFY, TkxTray::kIconId, mouseMessage);
@@ -69,11 +88,16 @@ protected:
     ShellCalls().clear();
     Log().clear();
     form_.reset(new TForm(nullptr));
-    ASSERT_NE(MainIcon(), nullptr) << "the program icon resource is missing";
+    ASSERT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr)
+        << "the program icon resource is missing";
+    savedDpi_ = TkxTray::NotificationAreaDpi;
+    g_areaDpi = 96;
+    TkxTray::NotificationAreaDpi = &AreaDpi;
   }
   void TearDown() override {
     form_.reset(); // its trays remove their icons through the recorder
     TkxTray::ShellNotifyIcon = saved_;
+    TkxTray::NotificationAreaDpi = savedDpi_;
   }
 
   // A tray on the form as the form reader makes it: named, set up, loaded.
@@ -100,6 +124,7 @@ protected:
 
   TComponentPtr<TForm> form_;
   TkxTray::TShellNotifyIcon saved_ = nullptr;
+  TkxTray::TDpiQuery savedDpi_ = nullptr;
 };
 
 } // namespace
@@ -134,7 +159,7 @@ TEST_F(Tray, LoadingHooksTheFormAndAddsTheIcon) {
     EXPECT_EQ(add.Data.uID, 1u);
     EXPECT_EQ(add.Data.uFlags, c.Flags);
     EXPECT_EQ(add.Data.uCallbackMessage, 0x278Cu);
-    EXPECT_EQ(add.Data.hIcon, MainIcon());
+    EXPECT_TRUE(IsMainIconAt96(add.Data.hIcon));
     EXPECT_EQ(std::wstring(add.Data.szTip), c.Shown);
     EXPECT_EQ(tray->Tip(), c.Shown);
     EXPECT_TRUE(tray->Active());
@@ -206,8 +231,14 @@ TEST_F(Tray, TheIconShownIsThePictureElseTheChosenResource) {
     names.Assign(c.Names);
     tray->SetIconResources(names);
     tray->SetIconIndex(c.Index);
-    const HICON expected = c.Picture ? tray->Icon().Handle() : c.ExpectMain ? MainIcon() : nullptr;
-    EXPECT_EQ(tray->GetIconHandle(), expected);
+    if (c.Picture)
+      EXPECT_EQ(tray->GetIconHandle(), tray->Icon().Handle());
+    else if (c.ExpectMain)
+      EXPECT_TRUE(IsMainIconAt96(tray->GetIconHandle()));
+    else
+      EXPECT_EQ(tray->GetIconHandle(), nullptr);
+    // Asked again, the same handle: the shell is not handed a new icon each time.
+    EXPECT_EQ(tray->GetIconHandle(), tray->GetIconHandle());
     tray->Free();
   }
 
@@ -235,7 +266,7 @@ TEST_F(Tray, IconIndexMattersOnlyWhileThereIsNoPicture) {
   tray->SetIconIndex(1);
   ASSERT_EQ(ShellCalls().size(), 1u);
   EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_MODIFY));
-  EXPECT_EQ(ShellCalls()[0].Data.hIcon, MainIcon());
+  EXPECT_TRUE(IsMainIconAt96(ShellCalls()[0].Data.hIcon));
   tray->SetIconIndex(1); // unchanged
   EXPECT_EQ(ShellCalls().size(), 1u);
   // Past the end: the shell is handed no icon, and the tray reads inactive.
@@ -250,7 +281,7 @@ TEST_F(Tray, IconIndexMattersOnlyWhileThereIsNoPicture) {
 TEST_F(Tray, ReplacingANameRefreshesOnlyWhenTheIconHandleChanges) {
   TkxTray* tray = LoadedTray();
   ShellCalls().clear();
-  tray->IconResources().Put(0, L"MAINICON"); // the same shared handle
+  tray->IconResources().Put(0, L"MAINICON"); // the same name: the kept handle
   tray->IconResources().Add(L"OTHER");
   tray->IconResources().Put(1, L"NOSUCHICON"); // not the chosen line
   EXPECT_TRUE(ShellCalls().empty());
@@ -301,7 +332,7 @@ TEST_F(Tray, ActiveRemovesTheIconAndAddsItAgain) {
   ASSERT_EQ(ShellCalls().size(), 2u);
   EXPECT_EQ(ShellCalls()[1].Message, static_cast<DWORD>(NIM_ADD));
   EXPECT_EQ(ShellCalls()[1].Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON));
-  EXPECT_EQ(ShellCalls()[1].Data.hIcon, MainIcon());
+  EXPECT_TRUE(IsMainIconAt96(ShellCalls()[1].Data.hIcon));
   EXPECT_TRUE(tray->Active());
 }
 
@@ -487,6 +518,65 @@ TEST_F(Tray, ANewTaskbarGetsTheIconAgainWhileActive) {
   ShellCalls().clear();
   SendMessageW(form_->Handle(), taskbarCreated, 0, 0);
   EXPECT_TRUE(ShellCalls().empty());
+}
+
+TEST_F(Tray, TheResourceIconIsHandedOverAtTheSmallIconSizeOfTheNotificationAreasScale) {
+  struct Case {
+    UINT Dpi;
+    int Size; // the system's small-icon size at that scale
+  };
+  const Case cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Dpi);
+    g_areaDpi = c.Dpi;
+    ShellCalls().clear();
+    TkxTray* tray = LoadedTray();
+    ASSERT_EQ(ShellCalls().size(), 1u);
+    const SIZE size = IconSize(ShellCalls()[0].Data.hIcon);
+    EXPECT_EQ(size.cx, c.Size);
+    EXPECT_EQ(size.cy, c.Size);
+    tray->Free();
+  }
+
+  // A change of scale reaches the shell with the next settings change or
+  // display change, and a new taskbar gets the icon at the scale of the day.
+  g_areaDpi = 96;
+  TkxTray* tray = LoadedTray();
+  const HWND wnd = form_->Handle();
+  ShellCalls().clear();
+  SendMessageW(wnd, WM_SETTINGCHANGE, 0, 0);
+  EXPECT_TRUE(ShellCalls().empty()) << "the same scale: nothing to tell";
+  g_areaDpi = 144;
+  SendMessageW(wnd, WM_SETTINGCHANGE, 0, 0);
+  ASSERT_EQ(ShellCalls().size(), 1u);
+  EXPECT_EQ(ShellCalls()[0].Message, static_cast<DWORD>(NIM_MODIFY));
+  EXPECT_EQ(IconSize(ShellCalls()[0].Data.hIcon).cx, 24);
+  g_areaDpi = 192;
+  SendMessageW(wnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  ASSERT_EQ(ShellCalls().size(), 2u);
+  EXPECT_EQ(IconSize(ShellCalls()[1].Data.hIcon).cx, 32);
+  g_areaDpi = 96;
+  SendMessageW(wnd, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  ASSERT_EQ(ShellCalls().size(), 3u);
+  EXPECT_EQ(ShellCalls()[2].Message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(IconSize(ShellCalls()[2].Data.hIcon).cx, 16);
+  EXPECT_EQ(tray->IconData().hIcon, ShellCalls()[2].Data.hIcon);
+}
+
+TEST_F(Tray, AChangeOfScaleAsksNothingOfATrayThatShowsNoResourceIcon) {
+  test::ReportedErrors().clear();
+  // Switched off, and its index names no line (asking for an icon would raise).
+  TkxTray* negative = LoadedTray();
+  negative->SetActive(false);
+  negative->SetIconIndex(-1);
+  // A picture is shown as given, whatever the scale.
+  TkxTray* pictured = LoadedTray([](TkxTray& t) { GivePicture(t.Icon()); });
+  ShellCalls().clear();
+  g_areaDpi = 144;
+  SendMessageW(form_->Handle(), WM_SETTINGCHANGE, 0, 0);
+  EXPECT_TRUE(ShellCalls().empty());
+  EXPECT_TRUE(test::ReportedErrors().empty());
+  EXPECT_EQ(pictured->IconData().hIcon, pictured->Icon().Handle());
 }
 
 TEST_F(Tray, ARefusedAddIsTriedAgainAFewTimesThenOnANewTaskbar) {

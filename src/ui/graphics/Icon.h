@@ -23,4 +23,11 @@ private:
   UniqueHIcon handle_;
 };
 
+// The named icon resource of module as a square picture of size pixels, made
+// from the resource's best image for that size (scaled down from a larger one
+// where the system can); empty when there is no such resource. The picture is
+// the caller's own: a shared load would give back whatever size was loaded
+// first under that name.
+UniqueHIcon LoadIconResourceAtSize(HINSTANCE module, const std::wstring& name, int size);
+
 } // namespace trelvix
