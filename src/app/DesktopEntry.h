@@ -17,6 +17,7 @@ struct DesktopEntry {
 
   std::wstring Path() const { return Folder + Name; }
   bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  bool operator==(const DesktopEntry&) const = default;
 };
 
 // Whether a comes before b on the menu: folders before files (shortcuts to

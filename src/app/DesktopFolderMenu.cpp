@@ -2,6 +2,7 @@
 
 #include "app/CaptionBound.h"
 #include "app/DesktopMenu.h"
+#include "app/FolderMenuContent.h"
 #include "app/FolderMenuItem.h"
 #include "app/HiddenFilesSetting.h"
 #include "app/LaunchFailure.h"
@@ -64,6 +65,37 @@ size_t SubmenuDepth(const TMenuItem& item) {
   return depth;
 }
 
+// The font and widest caption a menu of so many entries shows its captions in.
+struct ResolvedCaptionLimit {
+  HFONT Font = nullptr;
+  int MaxWidth = 0;
+};
+
+ResolvedCaptionLimit ResolveCaptionLimit(const CaptionLimit& captions, size_t entries,
+                                         int rowsPerColumn) {
+  const int columns = (static_cast<int>(entries) + rowsPerColumn - 1) / rowsPerColumn;
+  return {captions.Font ? captions.Font() : nullptr,
+          captions.MaxWidth ? captions.MaxWidth(columns) : 0};
+}
+
+// Appends the entries' items as AppendEntries describes, each folder's item
+// opening the folder given for its entry.
+void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+                 const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
+                 const CaptionBound& fits, TComponent* owner, const BindEntryItem& bind) {
+  for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
+    const DesktopEntry& entry = entries[index];
+    const std::wstring& folder = folders[index];
+    TMenuItem* item = folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, folder);
+    item->SetHint(entry.Name);
+    item->SetCaption(DesktopCaption(entry.Name, std::cref(fits)));
+    item->SetTag(firstTag + index);
+    if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+    parent.Add(item);
+    bind(*item, entry);
+  }
+}
+
 } // namespace
 
 TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption) {
@@ -123,47 +155,57 @@ std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, Shortcu
   return target.ends_with(L'\\') ? target : target + L"\\";
 }
 
+std::vector<std::wstring>
+DesktopFolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries) {
+  ShortcutReader reader;     // one shell object for all the shortcuts among them
+  RemoteDrives remoteDrives; // for this menu: drives are mapped and unmapped between openings
+  std::vector<std::wstring> folders;
+  folders.reserve(entries.size());
+  for (const DesktopEntry& entry : entries)
+    folders.push_back(CascadeFolder(entry, reader, remoteDrives));
+  return folders;
+}
+
 void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
                                       int firstTag, int rowsPerColumn, const CaptionLimit& captions,
                                       TComponent* owner, const BindEntryItem& bind) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
-  const int columns = (static_cast<int>(entries.size()) + rowsPerColumn - 1) / rowsPerColumn;
-  const CaptionBound fits(captions.Font ? captions.Font() : nullptr,
-                          captions.MaxWidth ? captions.MaxWidth(columns) : 0);
-  ShortcutReader reader;     // one shell object for all the shortcuts among them
-  RemoteDrives remoteDrives; // for this menu: drives are mapped and unmapped between openings
-  for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
-    const DesktopEntry& entry = entries[index];
-    std::wstring folder = CascadeFolder(entry, reader, remoteDrives);
-    TMenuItem* item =
-        folder.empty() ? new TMenuItem(owner) : new TFolderMenuItem(owner, std::move(folder));
-    item->SetHint(entry.Name);
-    item->SetCaption(DesktopCaption(entry.Name, std::cref(fits)));
-    item->SetTag(firstTag + index);
-    if (index > 0 && index % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
-    parent.Add(item);
-    bind(*item, entry);
-  }
+  const ResolvedCaptionLimit limit = ResolveCaptionLimit(captions, entries.size(), rowsPerColumn);
+  const CaptionBound fits(limit.Font, limit.MaxWidth);
+  AppendItems(parent, entries, CascadeFolders(entries), firstTag, rowsPerColumn, fits, owner, bind);
 }
 
 void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
                              const CaptionLimit& captions, const PicturesLookup& picturesOf,
                              const OpenEntryEvent& open) {
+  FolderMenuContent content;
   DesktopListing listing;
-  const std::vector<DesktopEntry> entries =
-      listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
-  const DWORD error = listing.Error();
+  content.Entries = listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
+  content.Error = listing.Error();
+  const bool listsEntries = content.Error == ERROR_SUCCESS && !content.Entries.empty();
+  content.RowsPerColumn = std::max(rowsPerColumn, 1);
+  if (listsEntries) {
+    // Asked at every opening: a shortcut's target folder may have gone, or
+    // the menu may open on another monitor.
+    content.CascadeFolders = CascadeFolders(content.Entries);
+    const ResolvedCaptionLimit limit =
+        ResolveCaptionLimit(captions, content.Entries.size(), content.RowsPerColumn);
+    content.CaptionFont = limit.Font;
+    content.MaxCaptionWidth = limit.MaxWidth;
+  }
 
   // The open menus above this one keep their images; siblings and what was
   // below are closed.
   const size_t depth = SubmenuDepth(item);
   if (levels_.empty()) levels_.emplace_back();
   levels_.resize(std::min(levels_.size(), depth));
-  int firstTag = 0;
-  for (const EntryImages& level : levels_) firstTag += static_cast<int>(level.Pictures.size());
-  levels_.push_back(error == ERROR_SUCCESS ? picturesOf(entries) : EntryImages());
+  for (const EntryImages& level : levels_)
+    content.FirstTag += static_cast<int>(level.Pictures.size());
+  // Pictures may have been found since the last opening, kept items or not.
+  levels_.push_back(content.Error == ERROR_SUCCESS ? picturesOf(content.Entries) : EntryImages());
   images.SetPictures(AllPictures());
 
+  if (item.Shown() == content) return;
   struct BulkUpdate {
     TMenuItem& Items;
     explicit BulkUpdate(TMenuItem& items) : Items(items) { Items.BeginUpdate(); }
@@ -171,19 +213,23 @@ void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rows
   } bulk(item);
   // Sub-menu items have no owner: they go with the item whose sub-menu they
   // make, when it is refilled or freed.
+  item.SetShown(std::nullopt); // until the new items are all there
   item.Clear();
-  if (error != ERROR_SUCCESS) {
-    item.Add(MakeNoticeItem(nullptr, SystemErrorText(error)));
-  } else if (entries.empty()) {
+  if (content.Error != ERROR_SUCCESS) {
+    item.Add(MakeNoticeItem(nullptr, SystemErrorText(content.Error)));
+  } else if (content.Entries.empty()) {
     item.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
   } else {
-    AppendEntries(item, entries, firstTag, rowsPerColumn, captions, nullptr,
-                  [&open](TMenuItem& child, const DesktopEntry& entry) {
-                    child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
-                      if (open) open(path, folder);
-                    };
-                  });
+    const CaptionBound fits(content.CaptionFont, content.MaxCaptionWidth);
+    AppendItems(item, content.Entries, content.CascadeFolders, content.FirstTag,
+                content.RowsPerColumn, fits, nullptr,
+                [&open](TMenuItem& child, const DesktopEntry& entry) {
+                  child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
+                    if (open) open(path, folder);
+                  };
+                });
   }
+  item.SetShown(std::move(content));
 }
 
 } // namespace trelvix

@@ -85,15 +85,20 @@ public:
                      int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
                      const BindEntryItem& bind);
 
-  // The sub-menu of item is about to open: its items are made anew from the
-  // folder as it is now, and its images take their places in images. An
-  // empty folder gives one disabled "(Empty)" item, a folder that cannot be
-  // read one disabled item with the system's reason.
+  // The sub-menu of item is about to open: it shows the folder as it is now,
+  // and its images take their places in images. An empty folder gives one
+  // disabled "(Empty)" item, a folder that cannot be read one disabled item
+  // with the system's reason. When nothing its items are made from has
+  // changed since they were made (see FolderMenuContent), the very same items
+  // stay: making a thousand again costs more than reading the folder.
   void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
             const CaptionLimit& captions, const PicturesLookup& picturesOf,
             const OpenEntryEvent& open);
 
 private:
+  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
+  std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
+
   // The folder the entry opens as a sub-menu: itself, or the folder its
   // shortcut points to, followed by "\"; empty for any other entry.
   std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,

@@ -1,6 +1,8 @@
 #pragma once
+#include "app/FolderMenuContent.h"
 #include "ui/menus/MenuItem.h"
 
+#include <optional>
 #include <string>
 
 namespace trelvix {
@@ -18,8 +20,15 @@ public:
 
   const std::wstring& Folder() const { return folder_; }
 
+  // What the sub-menu's items were made from; none before they are first
+  // made, and while they are being made anew. It goes with the items: when
+  // this item's parent is refilled, both are freed together.
+  const std::optional<FolderMenuContent>& Shown() const { return shown_; }
+  void SetShown(std::optional<FolderMenuContent> shown) { shown_ = std::move(shown); }
+
 private:
   std::wstring folder_;
+  std::optional<FolderMenuContent> shown_;
 };
 
 } // namespace trelvix

@@ -1186,6 +1186,148 @@ TEST_F(DesktopCascadeTest, ALongSubmenuIsLaidOutInColumnsLikeTheTrayMenu) {
     EXPECT_EQ(many->Items(i)->Break(), i == 3 || i == 6 ? mbBarBreak : mbNone) << i;
 }
 
+// The item objects of a menu's entries, to tell kept items from new ones.
+std::vector<const TMenuItem*> ItemObjects(const TMenuItem& item) {
+  std::vector<const TMenuItem*> objects;
+  for (int i = 0; i < item.Count(); ++i) objects.push_back(item.Items(i));
+  return objects;
+}
+
+// Marks every item of a sub-menu with what its filling never sets, so that
+// a kept item shows it at the next opening and a new one does not.
+void MarkItems(TMenuItem& item) {
+  for (int i = 0; i < item.Count(); ++i) item.Items(i)->SetChecked(true);
+}
+bool AnyMarked(const TMenuItem& item) {
+  for (int i = 0; i < item.Count(); ++i)
+    if (item.Items(i)->Checked()) return true;
+  return false;
+}
+
+TEST_F(DesktopCascadeTest, OpenedAgainWithNothingChangedASubmenuKeepsItsVeryItems) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools\\Sub"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\b.bee"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\c.cee"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\Sub\\deep.dee"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Zeta"));
+  ASSERT_TRUE(desktop_.AddFile(L"Zeta\\z.zed"));
+  ASSERT_TRUE(desktop_.AddFile(L"top.txt"));
+  RebuildWithOpen();
+  TMenuItem* tools = EntryItem(*menu_, L"Tools");
+  ASSERT_TRUE(Open(tools));
+  const std::vector<const TMenuItem*> objects = ItemObjects(*tools);
+  const std::vector<ItemView> views = SubItems(*tools);
+  MarkItems(*tools);
+  ASSERT_TRUE(Open(tools->Items(0)));
+  EXPECT_EQ(images_->Count(), 7);
+  // A sibling opened in between takes the places of its images.
+  ASSERT_TRUE(Open(EntryItem(*menu_, L"Zeta")));
+  EXPECT_EQ(images_->Count(), 4);
+
+  ASSERT_TRUE(Open(tools));
+  EXPECT_EQ(ItemObjects(*tools), objects);
+  EXPECT_TRUE(AnyMarked(*tools));
+  EXPECT_EQ(SubItems(*tools), views);
+  EXPECT_EQ(GetMenuItemCount(tools->Handle()), 3);
+  EXPECT_EQ(GetSubMenu(tools->Handle(), 0), tools->Items(0)->Handle());
+  // Its images are in their places again, the closed deeper menu's given up.
+  EXPECT_EQ(images_->Count(), 6);
+  ExpectImagesOfTheirEntries(*menu_->Items());
+  ExpectImagesOfTheirEntries(*tools);
+  // A kept entry still opens, and a kept folder still opens its folder.
+  tools->Items(2)->Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].first, desktop_.Directory() + L"Tools\\c.cee");
+  ASSERT_TRUE(Open(tools->Items(0)));
+  EXPECT_EQ(SubHints(*tools->Items(0)), L"deep.dee");
+  EXPECT_EQ(images_->Count(), 7);
+  ExpectImagesOfTheirEntries(*tools->Items(0));
+}
+
+TEST_F(DesktopCascadeTest, EachChangeOfWhatASubmenuShowsMakesItsItemsAnewAtTheNextOpening) {
+  const std::wstring longName = L"Middle" + std::wstring(80, L'm') + L".emm";
+  const HFONT otherFont = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
+  builder_.MaxCaptionWidth = [](int) { return 0; };
+  auto setLastWrite = [&](const std::wstring& name) {
+    const std::wstring path = desktop_.Directory() + name;
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const FILETIME time{0x12345678, 0x01D00000};
+    const bool set = SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+    return set;
+  };
+  struct Case {
+    const wchar_t* Folder;
+    std::function<bool()> Change; // what happens between the two openings
+    std::wstring Hints;           // what the sub-menu lists then
+  };
+  const Case cases[] = {
+      {L"Added", [&] { return desktop_.AddFile(L"Added\\c.cee"); },
+       L"a.aye|b.bee|c.cee|" + longName + L"|To target.lnk"},
+      {L"Removed",
+       [&] { return !!DeleteFileW((desktop_.Directory() + L"Removed\\b.bee").c_str()); },
+       L"a.aye|" + longName + L"|To target.lnk"},
+      {L"Renamed",
+       [&] {
+         return !!MoveFileW((desktop_.Directory() + L"Renamed\\b.bee").c_str(),
+                            (desktop_.Directory() + L"Renamed\\c.cee").c_str());
+       },
+       L"a.aye|c.cee|" + longName + L"|To target.lnk"},
+      {L"Touched", [&] { return setLastWrite(L"Touched\\a.aye"); },
+       L"a.aye|b.bee|" + longName + L"|To target.lnk"},
+      {L"Target gone",
+       [&] { return !!RemoveDirectoryW((shared_.Directory() + L"Target gone").c_str()); },
+       L"a.aye|b.bee|" + longName + L"|To target.lnk"},
+      {L"Narrower",
+       [&] {
+         builder_.MaxCaptionWidth = [](int) { return 150; };
+         return true;
+       },
+       L"a.aye|b.bee|" + longName + L"|To target.lnk"},
+      {L"Other font",
+       [&] {
+         builder_.CaptionFont = [otherFont] { return otherFont; };
+         return true;
+       },
+       L"a.aye|b.bee|" + longName + L"|To target.lnk"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(desktop_.AddFolder(c.Folder));
+    for (const std::wstring& name : {std::wstring(L"a.aye"), std::wstring(L"b.bee"), longName})
+      ASSERT_TRUE(desktop_.AddFile(std::wstring(c.Folder) + L"\\" + name));
+    ASSERT_TRUE(shared_.AddFolder(c.Folder));
+    ASSERT_TRUE(SaveShortcut(desktop_.Directory() + c.Folder + L"\\To target.lnk",
+                             shared_.Directory() + c.Folder));
+  }
+  RebuildWithOpen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Folder);
+    TMenuItem* folder = EntryItem(*menu_, c.Folder);
+    ASSERT_TRUE(Open(folder));
+    ASSERT_EQ(folder->Count(), 4);
+    const std::wstring caption = folder->Items(2)->Caption();
+    MarkItems(*folder);
+    ASSERT_TRUE(c.Change());
+
+    ASSERT_TRUE(Open(folder));
+    EXPECT_FALSE(AnyMarked(*folder));
+    EXPECT_EQ(SubHints(*folder), c.Hints);
+    EXPECT_EQ(images_->Count(), EntryCount() + folder->Count());
+    ExpectImagesOfTheirEntries(*folder);
+    for (int i = 0; i < folder->Count(); ++i) EXPECT_EQ(folder->Items(i)->Tag(), EntryCount() + i);
+    // The shortcut whose target folder went has lost its arrow.
+    const TMenuItem* shortcut = folder->Items(folder->Count() - 1);
+    const bool targetGone = std::wstring_view(c.Folder) == L"Target gone";
+    EXPECT_EQ(dynamic_cast<const TFolderMenuItem*>(shortcut) == nullptr, targetGone);
+    EXPECT_EQ(GetSubMenu(folder->Handle(), folder->Count() - 1) == nullptr, targetGone);
+    // A narrower limit shortens the long caption.
+    if (std::wstring_view(c.Folder) == L"Narrower") EXPECT_NE(folder->Items(2)->Caption(), caption);
+  }
+}
+
 TEST_F(DesktopMenuTest, AFolderWithAnIconOfItsOwnDoesNotLendItToThePlainFolders) {
   // The stand-in tells every path apart; plain folders show the one folder
   // picture whatever folder comes first.
