@@ -122,6 +122,17 @@ click_at $((SHELL_LEFT + 30)) $((SHELL_TOP + 113))
 e2e_wait 15 "Top.txt deleted, or a question about it" deleted_or_asked
 if ! top_gone; then
   screenshot "$E2E_WORK/delete-question.png"
+  # Return answers it. Keys go where X's focus is, which once was not the
+  # question: its own X window gets the focus first.
+  read -r left top right bottom < <(
+    e2e_wininfo find '#32770' '*' | awk -F'\t' '$4 == 1 { print $5; exit }' | tr ',' ' '
+  )
+  id=$(x_window_at "$left" "$top" $((right - left)) $((bottom - top)))
+  if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+  else
+    echo "no X window found for the question at $left,$top-$right,$bottom: typing to the focus"
+  fi
   xdotool key Return
   e2e_wait 15 "Top.txt deleted" top_gone
 fi
