@@ -34,10 +34,13 @@ struct IconWorker::Shared {
   std::vector<FoundPicture> Found;
   bool Notified = false; // a notification is out and nothing was taken since
   bool Stopping = false;
+  // Threads gone from Lookers that still let go of their shell objects and
+  // their apartment: a process that ends under them may not end cleanly.
+  int Leaving = 0;
   NotifyCall Notify;
 
   bool Idle() const { return Waiting.empty() && Busy == 0; }
-  bool Ended() const { return Lookers.empty() && !Watching; }
+  bool Ended() const { return Lookers.empty() && !Watching && Leaving == 0; }
 };
 
 IconWorker::IconWorker(NotifyCall notify) : shared_(std::make_shared<Shared>()) {
@@ -119,8 +122,8 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
   // The shell's icon and shortcut objects want an apartment on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool left = false;
+  std::unique_ptr<IconFinder> finder;
   try {
-    std::unique_ptr<IconFinder> finder;
     int width = 0, height = 0;
     std::unique_lock lock(shared->Lock);
     while (!shared->Stopping) {
@@ -173,15 +176,21 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
     // Gone from the list under the same lock that saw it go, so that no two
     // threads leave counting on each other to stay.
     shared->Lookers.erase(self);
+    ++shared->Leaving;
     left = true;
     shared->Changed.notify_all();
   } catch (...) {}
   if (!left) {
     std::lock_guard lock(shared->Lock);
     shared->Lookers.erase(self);
+    ++shared->Leaving;
     shared->Changed.notify_all();
   }
+  finder.reset();
   if (SUCCEEDED(com)) CoUninitialize();
+  std::lock_guard lock(shared->Lock);
+  --shared->Leaving;
+  shared->Changed.notify_all();
 }
 
 void IconWorker::Watch(std::shared_ptr<Shared> shared) noexcept {
