@@ -100,7 +100,10 @@ void DesktopMenuLoop::WndProc(TMessage& message) {
       if (loops_++ == 0) StartHook();
       break;
     case WM_EXITMENULOOP:
-      if (loops_ > 0 && --loops_ == 0) StopHook();
+      if (loops_ > 0 && --loops_ == 0) {
+        StopHook();
+        if (OnMenuClosed) OnMenuClosed();
+      }
       break;
     case WM_INITMENUPOPUP:
       if (OnMenuOpening && !busy_) OnMenuOpening(reinterpret_cast<HMENU>(message.WParam));

@@ -31,6 +31,8 @@ public:
   std::function<bool(TMenuItem& item)> OnSubmenuItemChosen;
   // An item was right-clicked at the screen point; true when it was taken.
   std::function<bool(TMenuItem& item, POINT at)> OnItemRightClick;
+  // The menu's loop has ended, the loops of menus opened inside it too.
+  std::function<void()> OnMenuClosed;
   // Any other message of the window, first; true when it was answered.
   std::function<bool(TMessage& message)> OnOtherMessage;
 

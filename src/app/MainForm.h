@@ -96,6 +96,10 @@ protected:
 private:
   // The icon worker found pictures for the Desktop menu.
   void WMPicturesFound(TMessage& message);
+  // Posted once the Desktop menu has closed: the command chosen on the
+  // shell's menu of an entry runs.
+  static constexpr UINT kRunShellCommandMessage = WM_APP + 0x41;
+  void WMRunShellCommand(TMessage& message);
   void TrayLaunch(std::wstring_view clickCode);
   // A menu of the tray menu is about to open: a folder's sub-menu is filled.
   void DesktopMenuOpening(HMENU menu);

@@ -97,10 +97,17 @@ void TForm1::WatchDesktopMenu(TPopupMenu& menu) {
       const std::wstring path = TheDesktopMenu().EntryPath(item);
       if (path.empty()) return false;
       shellContextMenu_.Show(PopupList::Window(), path, at);
-      // What the command did (a deleted or renamed entry) shows at the next
-      // opening.
+      // The Desktop menu closes, and then the chosen command runs (see
+      // OnMenuClosed). What it did (a deleted or renamed entry) shows at the
+      // next opening.
       EndMenu();
       return true;
+    };
+    // The shell's command runs once the menu's loop has ended, so that a
+    // question it asks (whether to delete) does not stand inside that loop,
+    // which then did not always close after one answered with the mouse.
+    desktopMenuLoop_.OnMenuClosed = [this] {
+      if (shellContextMenu_.CommandChosen()) PostMessageW(Handle(), kRunShellCommandMessage, 0, 0);
     };
     desktopMenuLoop_.OnOtherMessage = [this](TMessage& message) {
       // The styled items' own requests are not the shell's.
@@ -139,5 +146,7 @@ void TForm1::MyPopupHandler(TObject* sender) {
 void TForm1::AboutShow(TObject*) { ShowOptions(); }
 
 std::wstring TForm1::doubleamp(const std::wstring& text) const { return trelvix::doubleamp(text); }
+
+void TForm1::WMRunShellCommand(TMessage&) { shellContextMenu_.RunChosen(); }
 
 } // namespace trelvix

@@ -68,6 +68,7 @@ std::wstring FolderOf(const std::wstring& path) {
 
 bool ShellContextMenu::Show(HWND owner, const std::wstring& path, POINT at) {
   if (menu2_) return false; // one at a time
+  chosen_ = nullptr;
   ComPtr<IContextMenu> menu = ContextMenuOf(owner, path);
   if (!menu) return false;
   UniqueHMenu popup(CreatePopupMenu());
@@ -81,18 +82,27 @@ bool ShellContextMenu::Show(HWND owner, const std::wstring& path, POINT at) {
   const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
       popup.get(), TPM_RETURNCMD | TPM_RECURSE | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
   if (chosen < kFirstCommand) return true;
-  const std::wstring directory = FolderOf(path);
-  CMINVOKECOMMANDINFOEX invoke{};
-  invoke.cbSize = sizeof(invoke);
-  invoke.fMask = CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE;
-  invoke.hwnd = owner;
-  invoke.lpVerb = MAKEINTRESOURCEA(chosen - kFirstCommand);
-  invoke.lpVerbW = MAKEINTRESOURCEW(chosen - kFirstCommand);
-  invoke.lpDirectoryW = directory.c_str();
-  invoke.nShow = SW_SHOWNORMAL;
-  invoke.ptInvoke = at;
-  menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&invoke));
+  // Kept alive with the menu object until the command has run.
+  std::shared_ptr<IContextMenu> kept(menu.release(), ComRelease());
+  chosen_ = [kept, owner, verb = chosen - kFirstCommand, directory = FolderOf(path), at] {
+    CMINVOKECOMMANDINFOEX invoke{};
+    invoke.cbSize = sizeof(invoke);
+    invoke.fMask = CMIC_MASK_UNICODE | CMIC_MASK_PTINVOKE;
+    invoke.hwnd = owner;
+    invoke.lpVerb = MAKEINTRESOURCEA(verb);
+    invoke.lpVerbW = MAKEINTRESOURCEW(verb);
+    invoke.lpDirectoryW = directory.c_str();
+    invoke.nShow = SW_SHOWNORMAL;
+    invoke.ptInvoke = at;
+    kept->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&invoke));
+  };
   return true;
+}
+
+void ShellContextMenu::RunChosen() {
+  const std::function<void()> command = std::move(chosen_);
+  chosen_ = nullptr;
+  if (command) command();
 }
 
 bool ShellContextMenu::HandleMenuMessage(TMessage& message) {

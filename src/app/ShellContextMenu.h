@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <functional>
 #include <string>
 
 namespace trelvix {
@@ -15,11 +16,17 @@ namespace trelvix {
 // another menu's loop. One shows at a time.
 class ShellContextMenu {
 public:
-  // Shows the menu for path at the screen point at, owned by owner, and runs
-  // the chosen command with the item's folder as working directory. Returns
-  // once the menu has closed and the command has run; false when the shell
-  // has no menu for path (nothing was shown).
+  // Shows the menu for path at the screen point at, owned by owner, and keeps
+  // the command chosen there for RunChosen. Returns once the menu has closed;
+  // false when the shell has no menu for path (nothing was shown).
   bool Show(HWND owner, const std::wstring& path, POINT at);
+  // Whether a command was chosen on the last menu and has not run yet.
+  bool CommandChosen() const { return static_cast<bool>(chosen_); }
+  // Runs the chosen command, once, with the item's folder as working
+  // directory. Meant for after the menus it was chosen from have closed: what
+  // it shows (a question before deleting, a properties sheet) then has no
+  // menu loop under it.
+  void RunChosen();
 
   // While the menu shows, the owner's window hands its menu messages here:
   // the shell draws and fills its own parts (Send to, Open with). True when
@@ -29,6 +36,7 @@ public:
 private:
   IContextMenu2* menu2_ = nullptr; // of the menu on screen, else none
   IContextMenu3* menu3_ = nullptr;
+  std::function<void()> chosen_; // the chosen command, until it runs
 };
 
 } // namespace trelvix

@@ -122,18 +122,16 @@ click_at $((SHELL_LEFT + 30)) $((SHELL_TOP + 113))
 e2e_wait 15 "Top.txt deleted, or a question about it" deleted_or_asked
 if ! top_gone; then
   screenshot "$E2E_WORK/delete-question.png"
-  # Return answers it. Keys go where X's focus is, which once was not the
-  # question: its own X window gets the focus first.
+  tray_menu_gone || e2e_fail "the Desktop menu is still open under the shell's question"
+  # Answered with the mouse, as most do: the Desktop menu has closed before
+  # the question shows, and does not stay open after it.
   read -r left top right bottom < <(
-    e2e_wininfo find '#32770' '*' | awk -F'\t' '$4 == 1 { print $5; exit }' | tr ',' ' '
+    e2e_wininfo children '#32770' '*' |
+      awk -F'\t' '$2 == "Button" && ($3 == "&Yes" || $3 == "Yes") && $4 == 1 { print $5; exit }' |
+      tr ',' ' '
   )
-  id=$(x_window_at "$left" "$top" $((right - left)) $((bottom - top)))
-  if [ -n "$id" ]; then
-    xdotool windowfocus --sync "$id"
-  else
-    echo "no X window found for the question at $left,$top-$right,$bottom: typing to the focus"
-  fi
-  xdotool key Return
+  [ -n "${bottom:-}" ] || e2e_fail "the question has no visible Yes button"
+  click_at $(((left + right) / 2)) $(((top + bottom) / 2))
   e2e_wait 15 "Top.txt deleted" top_gone
 fi
 e2e_wait 15 "the menus to close after the shell's command" tray_menu_gone
