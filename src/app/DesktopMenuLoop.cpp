@@ -1,6 +1,7 @@
 #include "app/DesktopMenuLoop.h"
 
 #include "ui/forms/Application.h"
+#include "ui/menus/MenuHighlight.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
 
@@ -47,13 +48,6 @@ std::vector<HMENU> OpenMenus() {
     if (auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)))
       menus.push_back(menu);
   return menus;
-}
-
-int HighlightedPosition(HMENU menu) {
-  const int count = GetMenuItemCount(menu);
-  for (int position = 0; position < count; ++position)
-    if (GetMenuState(menu, position, MF_BYPOSITION) & MF_HILITE) return position;
-  return -1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "menus97/MenuAccel.h"
 
 #include "ui/menus/Menu.h"
+#include "ui/menus/MenuHighlight.h"
 #include "ui/menus/MenuItem.h"
 
 #include <vector>
@@ -43,13 +44,6 @@ TMenuItem* OpenMenuItem(const TMenu& menu, HMENU shown) {
   for (TMenuItem* item = open; item && item->Parent(); item = item->Parent())
     if (!item->Enabled()) return nullptr;
   return open;
-}
-
-int HighlightedPosition(HMENU menu) {
-  const int count = GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i)
-    if (GetMenuState(menu, i, MF_BYPOSITION) & MF_HILITE) return i;
-  return -1;
 }
 
 std::optional<LRESULT> FirstLetterAnswer(const TMenuItem& open, wchar_t key, int highlighted) {

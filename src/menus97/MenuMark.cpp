@@ -1,7 +1,9 @@
 #include "menus97/MenuMark.h"
 
-#include "ui/core/Exception.h"
 #include "ui/graphics/Dpi.h"
+#include "ui/graphics/IconPicture.h"
+
+#include <cstdint>
 
 namespace trelvix {
 
@@ -57,17 +59,8 @@ Shade RadioShade(double x, double y) {
 
 void PaintMenuMark(TBitmap& target, TMenuMarkKind kind, UINT dpi) {
   const int size = ScaleToDpi(kMenuMarkSize, dpi);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size; // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  UniqueHBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap || !bits) throw Exception(L"Out of system resources");
-  auto* pixels = static_cast<DWORD*>(bits);
+  std::uint32_t* pixels = nullptr;
+  UniqueHBitmap bitmap = CreatePictureBitmap(size, size, pixels);
   const double unitsPerPixel = static_cast<double>(kDesignDpi) / (dpi ? dpi : kDesignDpi);
   for (int row = 0; row < size; ++row)
     for (int column = 0; column < size; ++column) {
