@@ -108,11 +108,14 @@ xvfb_settled() { x_ready "$1" || ! pid_alive "$XVFB_PID"; }
 
 # --- Wine prefixes ------------------------------------------------------------
 
-# wine_env PREFIX: quiet Wine, no Mono/Gecko prompts, no menu entries on the host.
+# wine_env PREFIX: quiet Wine, no Mono/Gecko prompts, no menu entries on the host,
+# and no debugger for a program that crashes: Wine's winedbg keeps the program's
+# output pipes open (under qemu until it is killed), so a crash would end a test
+# by its timeout instead of at once with its message.
 wine_env() {
   export WINEPREFIX=$1
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 }
 
 # Runs a Wine program whose output nobody reads; detached from our pipes because
