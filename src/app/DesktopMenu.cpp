@@ -1,7 +1,7 @@
 #include "app/DesktopMenu.h"
 
-#include "app/FolderMenuItem.h"
-#include "app/IconCacheFile.h"
+#include "folders/FolderMenuItem.h"
+#include "icons/IconCacheFile.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include "app/CommandLine.h"
-#include "app/DesktopMenuLoop.h"
 #include "app/Hotkey.h"
-#include "app/ShellContextMenu.h"
+#include "folders/DesktopMenuLoop.h"
+#include "folders/ShellContextMenu.h"
 #include "ui/forms/Form.h"
 #include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"

@@ -1,8 +1,8 @@
 // The main form's handlers of the Desktop menu.
 #include "app/DesktopMenu.h"
-#include "app/FolderMenuItem.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "folders/FolderMenuItem.h"
 #include "menus97/CustomMenus97.h"
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"

@@ -1,6 +1,6 @@
 #include "ScratchDesktop.h"
-#include "app/IconCacheFile.h"
-#include "app/IconCacheFormat.h"
+#include "icons/IconCacheFile.h"
+#include "icons/IconCacheFormat.h"
 
 #include <gtest/gtest.h>
 

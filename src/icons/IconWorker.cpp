@@ -1,4 +1,4 @@
-#include "app/IconWorker.h"
+#include "icons/IconWorker.h"
 
 #include <objbase.h>
 

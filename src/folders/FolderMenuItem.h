@@ -1,5 +1,5 @@
 #pragma once
-#include "app/FolderMenuContent.h"
+#include "folders/FolderMenuContent.h"
 #include "ui/menus/MenuItem.h"
 
 #include <optional>

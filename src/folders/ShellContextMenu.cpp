@@ -1,4 +1,4 @@
-#include "app/ShellContextMenu.h"
+#include "folders/ShellContextMenu.h"
 
 #include "ui/core/Handles.h"
 

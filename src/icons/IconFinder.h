@@ -1,5 +1,5 @@
 #pragma once
-#include "app/IconSource.h"
+#include "icons/IconSource.h"
 #include "ui/core/Handles.h"
 #include "ui/graphics/IconPicture.h"
 #include "ui/graphics/IconRenderer.h"

@@ -1,6 +1,6 @@
-#include "app/FolderMenuItem.h"
+#include "folders/FolderMenuItem.h"
 
-#include "app/DesktopFolderMenu.h"
+#include "folders/DesktopFolderMenu.h"
 
 namespace trelvix {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/DesktopEntry.h"
-#include "app/IconFinder.h"
-#include "app/IconSource.h"
+#include "folders/DesktopEntry.h"
+#include "icons/IconFinder.h"
+#include "icons/IconSource.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/CaptionBound.h"
+#include "folders/CaptionBound.h"
 
 #include "ui/system/MonitorLayout.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/IconFinder.h"
+#include "icons/IconFinder.h"
 
 #include <chrono>
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/HiddenFilesSetting.h"
+#include "folders/HiddenFilesSetting.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/HiddenFilesSetting.h"
+#include "folders/HiddenFilesSetting.h"
 
 namespace trelvix {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/DesktopIcons.h"
+#include "folders/DesktopIcons.h"
 
 #include <optional>
 #include <string>

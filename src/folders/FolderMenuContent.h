@@ -1,5 +1,5 @@
 #pragma once
-#include "app/DesktopEntry.h"
+#include "folders/DesktopEntry.h"
 
 #include <windows.h>
 

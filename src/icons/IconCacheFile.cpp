@@ -1,6 +1,6 @@
-#include "app/IconCacheFile.h"
+#include "icons/IconCacheFile.h"
 
-#include "app/IconCacheFormat.h"
+#include "icons/IconCacheFormat.h"
 #include "ui/core/Handles.h"
 
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "app/DesktopIcons.h"
+#include "folders/DesktopIcons.h"
 
 #include "ui/graphics/IconRenderer.h"
 #include "ui/system/AssociatedIcon.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/DesktopEntry.h"
-#include "app/DesktopIcons.h"
+#include "folders/DesktopEntry.h"
+#include "folders/DesktopIcons.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
 

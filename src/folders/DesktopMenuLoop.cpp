@@ -1,4 +1,4 @@
-#include "app/DesktopMenuLoop.h"
+#include "folders/DesktopMenuLoop.h"
 
 #include "ui/forms/Application.h"
 #include "ui/menus/MenuHighlight.h"

@@ -1,4 +1,4 @@
-#include "app/IconCacheFormat.h"
+#include "icons/IconCacheFormat.h"
 
 #include <algorithm>
 #include <cstring>

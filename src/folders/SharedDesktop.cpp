@@ -1,4 +1,4 @@
-#include "app/SharedDesktop.h"
+#include "folders/SharedDesktop.h"
 
 #include "ui/system/Environment.h"
 #include "ui/system/Registry.h"

@@ -1,4 +1,4 @@
-#include "app/IconSource.h"
+#include "icons/IconSource.h"
 
 #include "ui/system/Registry.h"
 #include "ui/system/ShellLink.h"

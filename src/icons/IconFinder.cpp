@@ -1,4 +1,4 @@
-#include "app/IconFinder.h"
+#include "icons/IconFinder.h"
 
 #include "ui/graphics/IconFileReader.h"
 #include "ui/system/AssociatedIcon.h"

@@ -1,4 +1,4 @@
-#include "app/DesktopEntry.h"
+#include "folders/DesktopEntry.h"
 
 #include "ui/core/Handles.h"
 
