@@ -1,7 +1,6 @@
 #include "folders/DesktopFolderMenu.h"
 
 #include "app/DesktopMenu.h"
-#include "app/LaunchFailure.h"
 #include "folders/CaptionBound.h"
 #include "folders/FolderMenuContent.h"
 #include "folders/FolderMenuItem.h"
@@ -9,6 +8,7 @@
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/system/ShellLink.h"
+#include "ui/system/SystemErrorText.h"
 
 #include <algorithm>
 #include <cwctype>

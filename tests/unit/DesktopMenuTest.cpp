@@ -4,13 +4,13 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
-#include "app/LaunchFailure.h"
 #include "folders/FolderMenuItem.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/system/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 
