@@ -2,8 +2,8 @@
 
 #include "folders/FolderMenuItem.h"
 #include "icons/IconCacheFile.h"
+#include "menus97/Menus97Types.h"
 #include "ui/core/Exception.h"
-#include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
@@ -16,8 +16,6 @@ namespace trelvix {
 
 namespace {
 
-constexpr std::wstring_view kShortcutSuffix = L".lnk";
-constexpr int kNoImage = -2;
 // Added to a menu row's height when counting the rows that fit on a monitor.
 constexpr int kMenuRowGap = 2;
 
@@ -44,27 +42,6 @@ TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& c
 }
 
 } // namespace
-
-std::wstring doubleamp(std::wstring_view text) {
-  std::wstring result;
-  result.reserve(text.size());
-  for (wchar_t c : text) {
-    if (c == L'&') result += L'&';
-    result += c;
-  }
-  return result;
-}
-
-std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits) {
-  std::wstring caption(fileName);
-  if (auto at = caption.find(kShortcutSuffix); at != std::wstring::npos)
-    caption.erase(at, kShortcutSuffix.size());
-  if (caption.starts_with(L'-')) caption.insert(0, 1, L' ');
-  // Shortened before "&" is doubled, so that no cut falls between the two
-  // "&" of a doubled one.
-  if (fits) caption = MiddleEllipsis(caption, fits);
-  return doubleamp(caption);
-}
 
 int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt) {
   return RowsThatFit(monitorAt(at).Work, GetSystemMetrics(SM_CYMENU) + kMenuRowGap);
@@ -152,10 +129,10 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
 
   AppendItem(menu, itemOwner, L"-");
   TMenuItem* options = AppendItem(menu, itemOwner, L"Options");
-  options->SetTag(kNoImage);
+  options->SetTag(kNoImageTag);
   options->OnClick = handlers.Options;
   TMenuItem* exit = AppendItem(menu, itemOwner, L"Exit");
-  exit->SetTag(kNoImage);
+  exit->SetTag(kNoImageTag);
   exit->OnClick = handlers.Exit;
   listedItemCount_ += 3;
   openEntry_ = handlers.Open;

@@ -1,5 +1,6 @@
 #pragma once
 #include "folders/CaptionBound.h"
+#include "folders/DesktopCaption.h"
 #include "folders/DesktopFolderMenu.h"
 #include "folders/DesktopIcons.h"
 #include "folders/SharedDesktop.h"
@@ -21,16 +22,6 @@ class TComponent;
 class TImageList;
 class TMenuItem;
 class TPopupMenu;
-
-// The text with every "&" doubled, so that a menu shows it as written.
-std::wstring doubleamp(std::wstring_view text);
-
-// The caption of the item for a Desktop entry named fileName: the first
-// ".lnk" (case-sensitive) taken out, a blank before a leading "-" (which
-// would otherwise make a titled separator), shortened in the middle (see
-// MiddleEllipsis) until fits holds for the text as shown, and every "&"
-// doubled. No fits keeps the whole name.
-std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits = {});
 
 // How many menu rows fit in the work area of the monitor that holds at (the
 // nearest monitor when none does): its height div (SM_CYMENU + 2), at least 1.

@@ -2,6 +2,7 @@
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "folders/DesktopCaption.h"
 #include "folders/FolderMenuItem.h"
 #include "menus97/CustomMenus97.h"
 #include "ui/core/Exception.h"

@@ -1,7 +1,7 @@
 #include "folders/DesktopFolderMenu.h"
 
-#include "app/DesktopMenu.h"
 #include "folders/CaptionBound.h"
+#include "folders/DesktopCaption.h"
 #include "folders/FolderMenuContent.h"
 #include "folders/FolderMenuItem.h"
 #include "folders/HiddenFilesSetting.h"
@@ -19,7 +19,6 @@ namespace trelvix {
 namespace {
 
 constexpr std::wstring_view kShortcutExtension = L".lnk";
-constexpr int kNoImage = -2;
 
 bool IsShortcut(const DesktopEntry& entry) {
   const std::wstring& name = entry.Name;
@@ -97,14 +96,6 @@ void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
 }
 
 } // namespace
-
-TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption) {
-  auto* item = new TMenuItem(owner);
-  item->SetCaption(doubleamp(caption));
-  item->SetTag(kNoImage);
-  item->SetEnabled(false);
-  return item;
-}
 
 void DesktopFolderMenu::StartOver(EntryImages trayImages) {
   levels_.clear();

@@ -19,20 +19,12 @@ class TMenuItem;
 class TFolderMenuItem;
 class ShortcutReader;
 
-// The caption of the one disabled item of a folder without entries.
-inline constexpr wchar_t kEmptyFolderCaption[] = L"(Empty)";
-
-// A disabled item without an image that only tells something.
-TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption);
-
 // Opens an entry of a sub-menu: its full path and its own folder.
 using OpenEntryEvent = std::function<void(const std::wstring& path, const std::wstring& folder)>;
 // Gives an entry's new item what it does when chosen.
 using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& entry)>;
 // One picture per entry, in entry order.
 using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
-// Whether a caption, as the menu shows it, is narrow enough to show whole.
-using CaptionFits = std::function<bool(std::wstring_view caption)>;
 // Per drive letter (upper case), whether it is mapped to another computer.
 using RemoteDrives = std::unordered_map<wchar_t, bool>;
 // How wide the captions of a menu may be.

@@ -7,6 +7,12 @@
 
 namespace trelvix {
 
+// The caption of the one disabled item of a folder without entries.
+inline constexpr wchar_t kEmptyFolderCaption[] = L"(Empty)";
+
+// A disabled item without an image that only tells something.
+TMenuItem* MakeNoticeItem(TComponent* owner, const std::wstring& caption);
+
 // A Desktop menu item that opens a folder's contents as its sub-menu: a
 // folder, or a shortcut to one. Until the sub-menu opens for the first time
 // it holds one disabled placeholder, so that the platform shows the sub-menu
