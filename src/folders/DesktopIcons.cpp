@@ -37,7 +37,7 @@ DesktopIcons::Plan DesktopIcons::PlanFor(const std::vector<DesktopEntry>& entrie
   plan.Keys.reserve(entries.size());
   plan.Pictures.reserve(entries.size());
   std::unordered_set<std::wstring> asked;
-  PictureMap used;
+  KeptPictures used;
   for (const DesktopEntry& entry : entries) {
     IconSource source =
         sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
@@ -45,7 +45,7 @@ DesktopIcons::Plan DesktopIcons::PlanFor(const std::vector<DesktopEntry>& entrie
     Picture shown;
     if (auto kept = pictures_.find(source.Key); kept != pictures_.end()) {
       shown = kept->second.Shown;
-      used.insert_or_assign(source.Key, Kept{shown, now});
+      used.insert_or_assign(source.Key, KeptPicture{shown, now});
     } else {
       shown = Placeholder(entry, sources, plan, asked);
     }
@@ -86,14 +86,14 @@ Picture DesktopIcons::PlainPicture(bool folder) {
 }
 
 bool DesktopIcons::Keep(const std::wstring& key, Picture picture) {
-  auto [kept, added] = pictures_.try_emplace(key, Kept{picture, Now()});
+  auto [kept, added] = pictures_.try_emplace(key, KeptPicture{picture, Now()});
   if (added) return true;
   if (SamePixels(kept->second.Shown, picture)) return false;
   kept->second.Shown = std::move(picture);
   return true;
 }
 
-void DesktopIcons::Restore(PictureMap pictures, int width, int height) {
+void DesktopIcons::Restore(KeptPictures pictures, int width, int height) {
   if (width != width_ || height != height_) {
     if (!pictures_.empty()) return;
     plainDocument_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 #include "folders/DesktopEntry.h"
+#include "icons/IconCacheFile.h"
 #include "icons/IconFinder.h"
 #include "icons/IconSource.h"
 
@@ -47,19 +48,12 @@ public:
   // How many different pictures are kept.
   size_t KeptCount() const { return pictures_.size(); }
 
-  // A kept picture and when a rebuild last showed it (for the cache on disk,
-  // which drops the longest unused first).
-  struct Kept {
-    Picture Shown;
-    std::uint64_t LastUsed = 0; // a file time, 100 ns since 1601
-  };
-  using PictureMap = std::unordered_map<std::wstring, Kept>;
-  const PictureMap& Pictures() const { return pictures_; }
+  const KeptPictures& Pictures() const { return pictures_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Adds pictures kept by an earlier process, of the given size; those
   // already kept here win.
-  void Restore(PictureMap pictures, int width, int height);
+  void Restore(KeptPictures pictures, int width, int height);
 
 private:
   Picture Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
@@ -68,7 +62,7 @@ private:
 
   int width_ = 0;
   int height_ = 0;
-  PictureMap pictures_;
+  KeptPictures pictures_;
   Picture plainDocument_, plainFolder_;
 };
 

@@ -35,7 +35,7 @@ std::wstring IconCacheFile::DefaultPath() {
   return std::wstring(folder) + kCacheFolder + kCacheName;
 }
 
-std::optional<DesktopIcons::PictureMap> IconCacheFile::Load(int& width, int& height) const {
+std::optional<KeptPictures> IconCacheFile::Load(int& width, int& height) const {
   if (path_.empty()) return std::nullopt;
   UniqueFile file = OpenFile(path_, GENERIC_READ, OPEN_EXISTING);
   LARGE_INTEGER size{};
@@ -50,19 +50,19 @@ std::optional<DesktopIcons::PictureMap> IconCacheFile::Load(int& width, int& hei
     return std::nullopt;
   std::optional<IconCacheContents> contents = ParseIconCache(bytes.data(), bytes.size());
   if (!contents) return std::nullopt;
-  DesktopIcons::PictureMap pictures;
+  KeptPictures pictures;
   for (IconCacheEntry& entry : contents->Entries)
     pictures.insert_or_assign(
         std::move(entry.Key),
-        DesktopIcons::Kept{std::make_shared<const IconPicture>(contents->Width, contents->Height,
-                                                               std::move(entry.Pixels)),
-                           entry.LastUsed});
+        KeptPicture{std::make_shared<const IconPicture>(contents->Width, contents->Height,
+                                                        std::move(entry.Pixels)),
+                    entry.LastUsed});
   width = contents->Width;
   height = contents->Height;
   return pictures;
 }
 
-bool IconCacheFile::Save(const DesktopIcons::PictureMap& pictures, int width, int height) const {
+bool IconCacheFile::Save(const KeptPictures& pictures, int width, int height) const {
   if (path_.empty()) return false;
   IconCacheContents contents{width, height, {}};
   contents.Entries.reserve(pictures.size());

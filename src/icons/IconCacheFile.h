@@ -1,10 +1,21 @@
 #pragma once
-#include "folders/DesktopIcons.h"
+#include "ui/graphics/IconPicture.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace trelvix {
+
+// A picture kept under its key, and when a menu last showed it (the cache
+// drops the pictures shown longest ago first).
+struct KeptPicture {
+  std::shared_ptr<const IconPicture> Shown;
+  std::uint64_t LastUsed = 0; // a file time, 100 ns since 1601
+};
+using KeptPictures = std::unordered_map<std::wstring, KeptPicture>;
 
 // The Desktop menu's pictures kept across processes, in one file (see
 // IconCacheFormat.h), as the shell keeps its own icon cache: in the user's
@@ -22,13 +33,13 @@ public:
   // The pictures in the file; none when there is no file, or one that is
   // truncated, damaged, of another version or of another program (it is
   // then written anew by the next Save).
-  std::optional<DesktopIcons::PictureMap> Load(int& width, int& height) const;
+  std::optional<KeptPictures> Load(int& width, int& height) const;
 
   // Replaces the file with these pictures as a whole: a new file is written
   // beside it and moved over it, so that a reader never sees half of one.
   // False when the folder cannot be made or written (the menu goes on
   // without a cache).
-  bool Save(const DesktopIcons::PictureMap& pictures, int width, int height) const;
+  bool Save(const KeptPictures& pictures, int width, int height) const;
 
 private:
   std::wstring path_;

@@ -112,12 +112,12 @@ protected:
   void SetUp() override { ASSERT_TRUE(folder_.Ok()); }
   std::wstring PathOf(const std::wstring& name) const { return folder_.Directory() + name; }
 
-  static DesktopIcons::PictureMap SomePictures() {
-    DesktopIcons::PictureMap pictures;
+  static KeptPictures SomePictures() {
+    KeptPictures pictures;
     for (const IconCacheEntry& entry : SomeContents().Entries)
-      pictures.emplace(entry.Key,
-                       DesktopIcons::Kept{std::make_shared<const IconPicture>(16, 16, entry.Pixels),
-                                          entry.LastUsed});
+      pictures.emplace(
+          entry.Key,
+          KeptPicture{std::make_shared<const IconPicture>(16, 16, entry.Pixels), entry.LastUsed});
     return pictures;
   }
 
@@ -132,11 +132,11 @@ TEST_F(IconCacheFileTest, SavedPicturesAreLoadedAgainInTheirOwnFolder) {
   const IconCacheFile cache(PathOf(L"Trelvix\\IconCache.bin"));
   ASSERT_TRUE(cache.Save(SomePictures(), 16, 16));
   int width = 0, height = 0;
-  std::optional<DesktopIcons::PictureMap> loaded = cache.Load(width, height);
+  std::optional<KeptPictures> loaded = cache.Load(width, height);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(width, 16);
   EXPECT_EQ(height, 16);
-  const DesktopIcons::PictureMap expected = SomePictures();
+  const KeptPictures expected = SomePictures();
   ASSERT_EQ(loaded->size(), expected.size());
   for (const auto& [key, kept] : expected) {
     SCOPED_TRACE(key);
