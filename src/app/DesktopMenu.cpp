@@ -6,6 +6,7 @@
 #include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/menus/OpenMenuWindows.h"
 #include "ui/menus/PopupMenu.h"
 #include "ui/system/Registry.h"
 
@@ -19,20 +20,11 @@ namespace {
 // Added to a menu row's height when counting the rows that fit on a monitor.
 constexpr int kMenuRowGap = 2;
 
-// The class of the platform's menu windows.
-constexpr wchar_t kMenuWindowClass[] = L"#32768";
-
-BOOL CALLBACK RedrawIfOpenMenu(HWND window, LPARAM) noexcept {
-  wchar_t className[16] = {};
-  if (IsWindowVisible(window) && GetClassNameW(window, className, 16) > 0 &&
-      lstrcmpW(className, kMenuWindowClass) == 0)
-    InvalidateRect(window, nullptr, FALSE);
-  return TRUE;
-}
-
 // Has the open menus of this thread drawn again, the images with them; the
 // items stay as they are, so nothing closes or flickers.
-void RedrawOpenMenus() { EnumThreadWindows(GetCurrentThreadId(), &RedrawIfOpenMenu, 0); }
+void RedrawOpenMenus() {
+  for (HWND window : OpenMenuWindows()) InvalidateRect(window, nullptr, FALSE);
+}
 
 TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
   auto* item = new TMenuItem(owner);

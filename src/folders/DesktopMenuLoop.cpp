@@ -3,9 +3,9 @@
 #include "ui/forms/Application.h"
 #include "ui/menus/MenuHighlight.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/menus/OpenMenuWindows.h"
 #include "ui/menus/PopupMenu.h"
 
-#include <string_view>
 #include <vector>
 
 namespace trelvix {
@@ -15,38 +15,21 @@ namespace {
 // The hook's loop: one per thread, and the Desktop menu is on the GUI thread.
 DesktopMenuLoop* hooked = nullptr;
 
-constexpr wchar_t kMenuWindowClass[] = L"#32768";
-constexpr int kClassNameBuffer = 16;
-
 // The platform menu window under the screen point, and the position of its
 // item there; false when there is none.
 bool MenuItemAtPoint(POINT at, HMENU& menu, int& position) {
   const HWND window = WindowFromPoint(at);
-  wchar_t name[kClassNameBuffer] = {};
-  if (!window || !GetClassNameW(window, name, kClassNameBuffer) ||
-      std::wstring_view(name) != kMenuWindowClass)
-    return false;
-  menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+  if (!IsMenuWindow(window)) return false;
+  menu = MenuOfWindow(window);
   position = menu ? MenuItemFromPoint(nullptr, menu, at) : -1;
   return position >= 0;
 }
 
-BOOL CALLBACK CollectVisibleMenu(HWND window, LPARAM menus) noexcept {
-  wchar_t name[kClassNameBuffer] = {};
-  if (IsWindowVisible(window) && GetClassNameW(window, name, kClassNameBuffer) &&
-      std::wstring_view(name) == kMenuWindowClass)
-    reinterpret_cast<std::vector<HWND>*>(menus)->push_back(window);
-  return TRUE;
-}
-
 // The platform menus this thread shows.
 std::vector<HMENU> OpenMenus() {
-  std::vector<HWND> windows;
-  EnumThreadWindows(GetCurrentThreadId(), &CollectVisibleMenu, reinterpret_cast<LPARAM>(&windows));
   std::vector<HMENU> menus;
-  for (HWND window : windows)
-    if (auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)))
-      menus.push_back(menu);
+  for (HWND window : OpenMenuWindows())
+    if (HMENU menu = MenuOfWindow(window)) menus.push_back(menu);
   return menus;
 }
 
