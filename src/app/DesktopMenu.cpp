@@ -106,7 +106,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
         icons_.Restore(std::move(*kept), width, height);
       }
     }
-    DesktopIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
+    EntryIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
     images.SetPictures(plan.Pictures);
     folders_.StartOver({std::move(plan.Keys), std::move(plan.Pictures)});
     FindPictures(std::move(plan.ToFind), images.Width(), images.Height());
@@ -154,7 +154,7 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
 
 EntryImages DesktopMenu::SubmenuImages(const std::vector<DesktopEntry>& entries,
                                        const TImageList& images) {
-  DesktopIcons::Plan plan = submenuIcons_.PlanFor(entries, images.Width(), images.Height());
+  EntryIcons::Plan plan = submenuIcons_.PlanFor(entries, images.Width(), images.Height());
   FindPictures(std::move(plan.ToFind), images.Width(), images.Height(), true);
   return {std::move(plan.Keys), std::move(plan.Pictures)};
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "folders/CaptionBound.h"
 #include "folders/DesktopCaption.h"
-#include "folders/DesktopFolderMenu.h"
-#include "folders/DesktopIcons.h"
+#include "folders/EntryIcons.h"
+#include "folders/FolderMenu.h"
 #include "folders/SharedDesktop.h"
 #include "icons/IconWorker.h"
 #include "ui/core/Events.h"
@@ -44,7 +44,7 @@ struct DesktopMenuHandlers {
 // items and the image list's images with one item and one image per entry, in
 // columns that fit the screen, followed by a separator, "Options" and "Exit".
 // The icons of entries that did not change since the last rebuild are not
-// looked up again (see DesktopIcons). A rebuild never waits for a file: an
+// looked up again (see EntryIcons). A rebuild never waits for a file: an
 // entry whose picture is not known yet shows its type's or a plain
 // document's or folder's picture until the worker finds its own, which then
 // takes its place in the image list (PicturesArrived).
@@ -81,7 +81,7 @@ public:
 
   // The sub-menu submenu of the last rebuild's menu is about to open: when it
   // is a folder's, its items and images are made anew from the folder as it
-  // is now (see DesktopFolderMenu). False for any other menu.
+  // is now (see FolderMenu). False for any other menu.
   bool FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu);
 
   // The file that keeps the pictures across processes (see IconCacheFile);
@@ -136,10 +136,10 @@ private:
   int listedItemCount_ = 0;
   std::vector<DesktopEntry> entries_; // of the last rebuild, by entry index
   DesktopListing listing_;
-  DesktopIcons icons_;
-  DesktopIcons submenuIcons_; // kept apart, so that sub-menus leave the tray's alone
-  DesktopFolderMenu folders_; // also what the image list holds, by key
-  OpenEntryEvent openEntry_;  // of the last rebuild
+  EntryIcons icons_;
+  EntryIcons submenuIcons_;  // kept apart, so that sub-menus leave the tray's alone
+  FolderMenu folders_;       // also what the image list holds, by key
+  OpenEntryEvent openEntry_; // of the last rebuild
   struct Notify {
     std::mutex Lock;
     HWND Window = nullptr;

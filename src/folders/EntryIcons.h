@@ -29,7 +29,7 @@ namespace trelvix {
 //   shows its target's icon (or the icon it names), which is checked again on
 //   every rebuild, since the target may change without the shortcut.
 // Nothing here opens a file: finding pictures is the IconWorker's part.
-class DesktopIcons {
+class EntryIcons {
 public:
   // What a rebuild shows at once, and what is left to find.
   struct Plan {

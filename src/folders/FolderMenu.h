@@ -1,6 +1,6 @@
 #pragma once
 #include "folders/DesktopEntry.h"
-#include "folders/DesktopIcons.h"
+#include "folders/EntryIcons.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
 
@@ -56,7 +56,7 @@ using PicturesLookup = std::function<EntryImages(const std::vector<DesktopEntry>
 // (opening one closes its siblings), so a sub-menu that opens takes the
 // places after its parent's images and the list never holds more than the
 // open menus show.
-class DesktopFolderMenu {
+class FolderMenu {
 public:
   // Starts over for a new tray menu whose entries show these images.
   void StartOver(EntryImages trayImages);

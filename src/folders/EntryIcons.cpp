@@ -1,4 +1,4 @@
-#include "folders/DesktopIcons.h"
+#include "folders/EntryIcons.h"
 
 #include "ui/graphics/IconRenderer.h"
 #include "ui/system/AssociatedIcon.h"
@@ -22,8 +22,8 @@ bool SamePixels(const Picture& a, const Picture& b) {
 
 } // namespace
 
-DesktopIcons::Plan DesktopIcons::PlanFor(const std::vector<DesktopEntry>& entries, int width,
-                                         int height) {
+EntryIcons::Plan EntryIcons::PlanFor(const std::vector<DesktopEntry>& entries, int width,
+                                     int height) {
   if (width != width_ || height != height_) {
     pictures_.clear();
     plainDocument_.reset();
@@ -62,8 +62,8 @@ DesktopIcons::Plan DesktopIcons::PlanFor(const std::vector<DesktopEntry>& entrie
   return plan;
 }
 
-Picture DesktopIcons::Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
-                                  std::unordered_set<std::wstring>& asked) {
+Picture EntryIcons::Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
+                                std::unordered_set<std::wstring>& asked) {
   if (std::optional<IconSource> type = sources.PlaceholderOf(entry.Name, entry.Attributes)) {
     if (auto kept = pictures_.find(type->Key); kept != pictures_.end()) return kept->second.Shown;
     // The type's picture first: it stands in for the others of its type.
@@ -72,7 +72,7 @@ Picture DesktopIcons::Placeholder(const DesktopEntry& entry, IconSources& source
   return PlainPicture(entry.IsFolder());
 }
 
-Picture DesktopIcons::PlainPicture(bool folder) {
+Picture EntryIcons::PlainPicture(bool folder) {
   Picture& plain = folder ? plainFolder_ : plainDocument_;
   if (!plain) {
     // The shell's own pictures for any document or folder: no file is read.
@@ -85,7 +85,7 @@ Picture DesktopIcons::PlainPicture(bool folder) {
   return plain;
 }
 
-bool DesktopIcons::Keep(const std::wstring& key, Picture picture) {
+bool EntryIcons::Keep(const std::wstring& key, Picture picture) {
   auto [kept, added] = pictures_.try_emplace(key, KeptPicture{picture, Now()});
   if (added) return true;
   if (SamePixels(kept->second.Shown, picture)) return false;
@@ -93,7 +93,7 @@ bool DesktopIcons::Keep(const std::wstring& key, Picture picture) {
   return true;
 }
 
-void DesktopIcons::Restore(KeptPictures pictures, int width, int height) {
+void EntryIcons::Restore(KeptPictures pictures, int width, int height) {
   if (width != width_ || height != height_) {
     if (!pictures_.empty()) return;
     plainDocument_.reset();

@@ -1,4 +1,4 @@
-#include "folders/DesktopFolderMenu.h"
+#include "folders/FolderMenu.h"
 
 #include "folders/CaptionBound.h"
 #include "folders/DesktopCaption.h"
@@ -97,13 +97,13 @@ void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
 
 } // namespace
 
-void DesktopFolderMenu::StartOver(EntryImages trayImages) {
+void FolderMenu::StartOver(EntryImages trayImages) {
   levels_.clear();
   levels_.push_back(std::move(trayImages));
 }
 
-bool DesktopFolderMenu::Replace(const std::wstring& key,
-                                const std::shared_ptr<const IconPicture>& picture) {
+bool FolderMenu::Replace(const std::wstring& key,
+                         const std::shared_ptr<const IconPicture>& picture) {
   bool changed = false;
   for (EntryImages& level : levels_)
     for (size_t index = 0; index < level.Keys.size() && index < level.Pictures.size(); ++index)
@@ -114,20 +114,20 @@ bool DesktopFolderMenu::Replace(const std::wstring& key,
   return changed;
 }
 
-EntryPictures DesktopFolderMenu::AllPictures() const {
+EntryPictures FolderMenu::AllPictures() const {
   EntryPictures all;
   for (const EntryImages& level : levels_)
     all.insert(all.end(), level.Pictures.begin(), level.Pictures.end());
   return all;
 }
 
-const std::vector<std::wstring>& DesktopFolderMenu::TrayKeys() const {
+const std::vector<std::wstring>& FolderMenu::TrayKeys() const {
   static const std::vector<std::wstring> none;
   return levels_.empty() ? none : levels_.front().Keys;
 }
 
-std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
-                                              RemoteDrives& remoteDrives) {
+std::wstring FolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
+                                       RemoteDrives& remoteDrives) {
   if (entry.IsFolder()) return entry.Path() + L"\\";
   if (!IsShortcut(entry)) return {};
   const std::wstring path = entry.Path();
@@ -146,8 +146,7 @@ std::wstring DesktopFolderMenu::CascadeFolder(const DesktopEntry& entry, Shortcu
   return target.ends_with(L'\\') ? target : target + L"\\";
 }
 
-std::vector<std::wstring>
-DesktopFolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries) {
+std::vector<std::wstring> FolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries) {
   ShortcutReader reader;     // one shell object for all the shortcuts among them
   RemoteDrives remoteDrives; // for this menu: drives are mapped and unmapped between openings
   std::vector<std::wstring> folders;
@@ -157,18 +156,18 @@ DesktopFolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries) {
   return folders;
 }
 
-void DesktopFolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
-                                      int firstTag, int rowsPerColumn, const CaptionLimit& captions,
-                                      TComponent* owner, const BindEntryItem& bind) {
+void FolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+                               int firstTag, int rowsPerColumn, const CaptionLimit& captions,
+                               TComponent* owner, const BindEntryItem& bind) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
   const ResolvedCaptionLimit limit = ResolveCaptionLimit(captions, entries.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
   AppendItems(parent, entries, CascadeFolders(entries), firstTag, rowsPerColumn, fits, owner, bind);
 }
 
-void DesktopFolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-                             const CaptionLimit& captions, const PicturesLookup& picturesOf,
-                             const OpenEntryEvent& open) {
+void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
+                      const CaptionLimit& captions, const PicturesLookup& picturesOf,
+                      const OpenEntryEvent& open) {
   FolderMenuContent content;
   DesktopListing listing;
   content.Entries = listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
