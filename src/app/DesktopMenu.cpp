@@ -70,8 +70,9 @@ std::vector<std::wstring> DesktopMenu::DesktopFolders() const {
 }
 
 std::wstring DesktopMenu::EntryFolder(int index) const {
-  if (index < 0 || index >= static_cast<int>(entries_.size())) return {};
-  return entries_[index].Folder;
+  const std::vector<DesktopEntry>& entries = folders_.TopEntries();
+  if (index < 0 || index >= static_cast<int>(entries.size())) return {};
+  return entries[index].Folder;
 }
 
 void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
@@ -87,34 +88,26 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
-  entries_.clear();
-  folders_.StartOver({});
+  folders_.StartOver();
 
   // An error still leaves the fixed items, so that "Options" and "Exit" can
   // be reached; it is raised once they are there.
   std::exception_ptr failure;
   try {
     ReadDesktopDirectory();
-    entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
-    // Every entry gets exactly one image, in entry order, so that tags stay
-    // image indexes.
     if (!cacheRead_) {
       cacheRead_ = true;
       int width = 0, height = 0;
-      if (auto kept = IconCacheFile(IconCache).Load(width, height)) {
-        submenuIcons_.Restore(*kept, width, height);
-        icons_.Restore(std::move(*kept), width, height);
-      }
+      if (auto kept = IconCacheFile(IconCache).Load(width, height))
+        folders_.Icons().Restore(std::move(*kept), width, height);
     }
-    EntryIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
-    images.SetPictures(plan.Pictures);
-    folders_.StartOver({std::move(plan.Keys), std::move(plan.Pictures)});
-    FindPictures(std::move(plan.ToFind), images.Width(), images.Height());
-    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, Captions(), itemOwner,
-                           [&](TMenuItem& item, const DesktopEntry&) {
-                             ++listedItemCount_;
-                             item.OnClick = handlers.Entry;
-                           });
+    folders_.AppendTop(
+        items, DesktopFolders(), images, rowsPerColumn, Captions(), itemOwner,
+        [&](TMenuItem& item, const DesktopEntry&) {
+          ++listedItemCount_;
+          item.OnClick = handlers.Entry;
+        },
+        PictureFinder(images));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -132,31 +125,15 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
 }
 
 std::wstring DesktopMenu::EntryPath(const TMenuItem& item) const {
-  const TMenuItem* parent = item.Parent();
-  if (item.Hint().empty() || !parent) return {};
-  if (auto* folder = dynamic_cast<const TFolderMenuItem*>(parent))
-    return folder->Folder() + item.Hint();
-  if (parent->Parent()) return {};
-  const std::wstring folder = EntryFolder(item.Tag());
-  return folder.empty() ? std::wstring() : folder + item.Hint();
+  return folders_.EntryPath(item);
 }
 
 bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu) {
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
-  folders_.Fill(
-      *folder, images, RowsPerColumn(), Captions(),
-      [&](const std::vector<DesktopEntry>& entries) { return SubmenuImages(entries, images); },
-      openEntry_);
+  folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images));
   return true;
-}
-
-EntryImages DesktopMenu::SubmenuImages(const std::vector<DesktopEntry>& entries,
-                                       const TImageList& images) {
-  EntryIcons::Plan plan = submenuIcons_.PlanFor(entries, images.Width(), images.Height());
-  FindPictures(std::move(plan.ToFind), images.Width(), images.Height(), true);
-  return {std::move(plan.Keys), std::move(plan.Pictures)};
 }
 
 void DesktopMenu::SetNotifyWindow(HWND window) {
@@ -164,27 +141,29 @@ void DesktopMenu::SetNotifyWindow(HWND window) {
   notify_->Window = window;
 }
 
-void DesktopMenu::FindPictures(std::vector<IconSource> sources, int width, int height, bool first) {
-  if (sources.empty()) return;
-  if (!worker_)
-    worker_ = std::make_unique<IconWorker>([notify = notify_] {
-      std::lock_guard lock(notify->Lock);
-      if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
-    });
-  if (first)
-    worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});
-  else
-    worker_->Find(std::move(sources), width, height, {IconOf, KindIconOf});
+FindPicturesCall DesktopMenu::PictureFinder(const TImageList& images) {
+  return [this, width = images.Width(), height = images.Height()](std::vector<IconSource> sources,
+                                                                  bool first) {
+    if (sources.empty()) return;
+    if (!worker_)
+      worker_ = std::make_unique<IconWorker>([notify = notify_] {
+        std::lock_guard lock(notify->Lock);
+        if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+      });
+    if (first)
+      worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});
+    else
+      worker_->Find(std::move(sources), width, height, {IconOf, KindIconOf});
+  };
 }
 
 bool DesktopMenu::PicturesArrived(TImageList& images) {
   if (!worker_) return false;
   bool changed = false;
+  EntryIcons& kept = folders_.Icons();
   for (FoundPicture& found : worker_->Take()) {
-    // Sub-menus keep theirs apart; the cache on disk holds the tray's.
-    const bool submenuNew = submenuIcons_.Keep(found.Key, found.Found);
     // The same pixels again (a shortcut checked anew) change nothing.
-    if (!icons_.Keep(found.Key, found.Found) && !submenuNew) continue;
+    if (!kept.Keep(found.Key, found.Found)) continue;
     unsaved_ = true;
     // Matched by key, so that an answer for an older rebuild lands only where
     // the open menus show the same key.
@@ -192,7 +171,7 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
   }
   if (unsaved_ && worker_->Idle()) {
     unsaved_ = false;
-    IconCacheFile(IconCache).Save(icons_.Pictures(), icons_.Width(), icons_.Height());
+    IconCacheFile(IconCache).Save(kept.Pictures(), kept.Width(), kept.Height());
   }
   // The image list may have been given other pictures since (another size):
   // only a list holding the open menus' images is changed.
@@ -206,7 +185,7 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
 int DesktopMenu::EntriesWaiting() const {
   int waiting = 0;
   for (const std::wstring& key : folders_.TrayKeys())
-    if (!icons_.Pictures().contains(key)) ++waiting;
+    if (!folders_.Icons().Holds(key)) ++waiting;
   return waiting;
 }
 

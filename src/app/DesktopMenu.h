@@ -1,7 +1,6 @@
 #pragma once
 #include "folders/CaptionBound.h"
 #include "folders/DesktopCaption.h"
-#include "folders/EntryIcons.h"
 #include "folders/FolderMenu.h"
 #include "folders/SharedDesktop.h"
 #include "icons/IconWorker.h"
@@ -125,20 +124,13 @@ private:
   std::vector<std::wstring> DesktopFolders() const;
   // The caption limit of the tray menu and its sub-menus alike.
   CaptionLimit Captions() const { return {CaptionFont, MaxCaptionWidth}; }
-  // The images of a sub-menu's entries: kept pictures or placeholders, the
-  // rest handed to the worker.
-  EntryImages SubmenuImages(const std::vector<DesktopEntry>& entries, const TImageList& images);
-  // Hands what a rebuild or a sub-menu could not show yet to the worker: in
-  // place of what still waits, or first, before it.
-  void FindPictures(std::vector<IconSource> sources, int width, int height, bool first = false);
+  // Hands what a rebuild or a sub-menu could not show yet to the worker, at
+  // the size of images' pictures (see FindPicturesCall).
+  FindPicturesCall PictureFinder(const TImageList& images);
 
   std::wstring desktopDirectory_;
   int listedItemCount_ = 0;
-  std::vector<DesktopEntry> entries_; // of the last rebuild, by entry index
-  DesktopListing listing_;
-  EntryIcons icons_;
-  EntryIcons submenuIcons_;  // kept apart, so that sub-menus leave the tray's alone
-  FolderMenu folders_;       // also what the image list holds, by key
+  FolderMenu folders_;       // the Desktop's entries and the open sub-menus, their pictures
   OpenEntryEvent openEntry_; // of the last rebuild
   struct Notify {
     std::mutex Lock;

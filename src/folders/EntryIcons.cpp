@@ -3,11 +3,20 @@
 #include "ui/graphics/IconRenderer.h"
 #include "ui/system/AssociatedIcon.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace trelvix {
 
 namespace {
+
+// The keys of the types' pictures that stand in for their files.
+constexpr std::wstring_view kTypePictureKey = L"kind|";
+
+// Every menu's mark is a bit of Kept::Menus: the tray menu's and the
+// sub-menus'.
+static_assert(1 + EntryIcons::kRememberedSubmenus <= 32);
 
 std::uint64_t Now() {
   FILETIME now{};
@@ -22,50 +31,101 @@ bool SamePixels(const Picture& a, const Picture& b) {
 
 } // namespace
 
-EntryIcons::Plan EntryIcons::PlanFor(const std::vector<DesktopEntry>& entries, int width,
-                                     int height) {
-  if (width != width_ || height != height_) {
-    pictures_.clear();
-    plainDocument_.reset();
-    plainFolder_.reset();
-    width_ = width;
-    height_ = height;
+void EntryIcons::Reset(int width, int height) {
+  pictures_.clear();
+  menus_.assign(1, MenuUse());
+  plainDocument_.reset();
+  plainFolder_.reset();
+  width_ = width;
+  height_ = height;
+}
+
+size_t EntryIcons::SubmenuSlot(const std::wstring& folder) {
+  for (size_t slot = 1; slot < menus_.size(); ++slot)
+    if (menus_[slot].Folder == folder && !folder.empty()) return slot;
+  if (menus_.size() < 1 + kRememberedSubmenus) {
+    menus_.push_back({folder, {}, 0});
+    return menus_.size() - 1;
   }
+  const auto oldest =
+      std::min_element(menus_.begin() + 1, menus_.end(), [](const MenuUse& a, const MenuUse& b) {
+        return a.LastOpened < b.LastOpened;
+      });
+  const size_t slot = static_cast<size_t>(oldest - menus_.begin());
+  Unmark(slot, std::exchange(menus_[slot].Keys, {}));
+  menus_[slot].Folder = folder;
+  return slot;
+}
+
+void EntryIcons::Unmark(size_t slot, const std::vector<std::wstring>& keys) {
+  const std::uint32_t mark = 1u << slot;
+  for (const std::wstring& key : keys) {
+    auto kept = pictures_.find(key);
+    if (kept == pictures_.end()) continue;
+    kept->second.Menus &= ~mark;
+    if (kept->second.Menus == 0 && !key.starts_with(kTypePictureKey)) pictures_.erase(kept);
+  }
+}
+
+EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<DesktopEntry>& entries,
+                                     int width, int height) {
+  if (width != width_ || height != height_) Reset(width, height);
+  size_t slot = 0;
+  if (!menu.empty()) {
+    // The open menus it opens from are in use too: touched first, so that
+    // finding a place for it never forgets one of them.
+    for (size_t depth = 0; depth + 1 < menu.size(); ++depth)
+      for (size_t open = 1; open < menus_.size(); ++open)
+        if (menus_[open].Folder == menu[depth]) menus_[open].LastOpened = ++openings_;
+    slot = SubmenuSlot(menu.back());
+    menus_[slot].LastOpened = ++openings_;
+  }
+  const std::uint32_t mark = 1u << slot;
   const std::uint64_t now = Now();
   IconSources sources;
   Plan plan;
   plan.Keys.reserve(entries.size());
   plan.Pictures.reserve(entries.size());
   std::unordered_set<std::wstring> asked;
-  KeptPictures used;
   for (const DesktopEntry& entry : entries) {
     IconSource source =
         sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
     plan.Keys.push_back(source.Key);
+    Kept& kept = pictures_[source.Key];
+    kept.Menus |= mark;
+    const bool known = kept.Found.Shown != nullptr;
     Picture shown;
-    if (auto kept = pictures_.find(source.Key); kept != pictures_.end()) {
-      shown = kept->second.Shown;
-      used.insert_or_assign(source.Key, KeptPicture{shown, now});
+    if (known) {
+      shown = kept.Found.Shown;
+      kept.Found.LastUsed = now;
     } else {
       shown = Placeholder(entry, sources, plan, asked);
     }
     plan.Pictures.push_back(shown);
     // A shortcut's target may have changed while the shortcut did not.
-    const bool find = !used.contains(source.Key) || source.How == IconSource::Lookup::Shortcut;
+    const bool find = !known || source.How == IconSource::Lookup::Shortcut;
     if (find && asked.insert(source.Key).second) plan.ToFind.push_back(std::move(source));
   }
-  // Placeholders of types stay; the rest only while this Desktop uses them,
-  // so that memory stays flat however often it changes.
-  for (auto& [key, kept] : pictures_)
-    if (key.starts_with(L"kind|") && !used.contains(key)) used.emplace(key, kept);
-  pictures_ = std::move(used);
+  // What the menu showed before and shows no more loses its mark.
+  std::vector<std::wstring>& shownBefore = menus_[slot].Keys;
+  if (shownBefore.empty()) {
+    shownBefore = plan.Keys;
+  } else if (shownBefore != plan.Keys) {
+    const std::unordered_set<std::wstring_view> shownNow(plan.Keys.begin(), plan.Keys.end());
+    std::vector<std::wstring> gone;
+    for (std::wstring& key : shownBefore)
+      if (!shownNow.contains(key)) gone.push_back(std::move(key));
+    Unmark(slot, gone);
+    shownBefore = plan.Keys;
+  }
   return plan;
 }
 
 Picture EntryIcons::Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
                                 std::unordered_set<std::wstring>& asked) {
   if (std::optional<IconSource> type = sources.PlaceholderOf(entry.Name, entry.Attributes)) {
-    if (auto kept = pictures_.find(type->Key); kept != pictures_.end()) return kept->second.Shown;
+    if (auto kept = pictures_.find(type->Key); kept != pictures_.end() && kept->second.Found.Shown)
+      return kept->second.Found.Shown;
     // The type's picture first: it stands in for the others of its type.
     if (asked.insert(type->Key).second) plan.ToFind.insert(plan.ToFind.begin(), std::move(*type));
   }
@@ -86,22 +146,56 @@ Picture EntryIcons::PlainPicture(bool folder) {
 }
 
 bool EntryIcons::Keep(const std::wstring& key, Picture picture) {
-  auto [kept, added] = pictures_.try_emplace(key, KeptPicture{picture, Now()});
-  if (added) return true;
-  if (SamePixels(kept->second.Shown, picture)) return false;
-  kept->second.Shown = std::move(picture);
+  auto kept = pictures_.find(key);
+  if (kept == pictures_.end()) {
+    // No menu shows it any more: news for whatever still does, not kept.
+    if (!key.starts_with(kTypePictureKey)) return true;
+    kept = pictures_.emplace(key, Kept()).first;
+  }
+  KeptPicture& found = kept->second.Found;
+  if (!found.Shown) {
+    found = {std::move(picture), Now()};
+    return true;
+  }
+  if (SamePixels(found.Shown, picture)) return false;
+  found.Shown = std::move(picture);
   return true;
+}
+
+bool EntryIcons::Holds(const std::wstring& key) const {
+  auto kept = pictures_.find(key);
+  return kept != pictures_.end() && kept->second.Found.Shown;
+}
+
+size_t EntryIcons::KeptCount() const {
+  return static_cast<size_t>(
+      std::count_if(pictures_.begin(), pictures_.end(),
+                    [](const auto& kept) { return kept.second.Found.Shown; }));
+}
+
+KeptPictures EntryIcons::Pictures() const {
+  KeptPictures pictures;
+  pictures.reserve(pictures_.size());
+  for (const auto& [key, kept] : pictures_)
+    if (kept.Found.Shown) pictures.emplace(key, kept.Found);
+  return pictures;
 }
 
 void EntryIcons::Restore(KeptPictures pictures, int width, int height) {
   if (width != width_ || height != height_) {
     if (!pictures_.empty()) return;
-    plainDocument_.reset();
-    plainFolder_.reset();
-    width_ = width;
-    height_ = height;
+    Reset(width, height);
   }
-  for (auto& [key, kept] : pictures) pictures_.try_emplace(key, std::move(kept));
+  // Kept like the pictures of a sub-menu opened before any other, so that
+  // they go first.
+  const size_t slot = SubmenuSlot(std::wstring());
+  const std::uint32_t mark = 1u << slot;
+  for (auto& [key, found] : pictures) {
+    Kept& kept = pictures_[key];
+    if (!kept.Found.Shown) kept.Found = std::move(found);
+    kept.Menus |= mark;
+    menus_[slot].Keys.push_back(key);
+  }
 }
 
 } // namespace trelvix

@@ -77,7 +77,7 @@ ResolvedCaptionLimit ResolveCaptionLimit(const CaptionLimit& captions, size_t en
           captions.MaxWidth ? captions.MaxWidth(columns) : 0};
 }
 
-// Appends the entries' items as AppendEntries describes, each folder's item
+// Appends the entries' items as FolderMenu describes, each folder's item
 // opening the folder given for its entry.
 void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
                  const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
@@ -95,11 +95,56 @@ void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
   }
 }
 
+// The folders of the open sub-menus from the outermost one to item's own.
+EntryIcons::MenuPath MenuPathOf(const TFolderMenuItem& item) {
+  EntryIcons::MenuPath path;
+  for (const TMenuItem* up = &item; up; up = up->Parent())
+    if (auto* folder = dynamic_cast<const TFolderMenuItem*>(up)) path.push_back(folder->Folder());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
 } // namespace
 
-void FolderMenu::StartOver(EntryImages trayImages) {
-  levels_.clear();
-  levels_.push_back(std::move(trayImages));
+void FolderMenu::StartOver() {
+  topEntries_.clear();
+  levels_.assign(1, EntryImages());
+}
+
+EntryImages FolderMenu::Images(const EntryIcons::MenuPath& menu,
+                               const std::vector<DesktopEntry>& entries, const TImageList& images,
+                               const FindPicturesCall& find) {
+  EntryIcons::Plan plan = icons_.PlanFor(menu, entries, images.Width(), images.Height());
+  if (find && !plan.ToFind.empty()) find(std::move(plan.ToFind), !menu.empty());
+  return {std::move(plan.Keys), std::move(plan.Pictures)};
+}
+
+void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders,
+                           TImageList& images, int rowsPerColumn, const CaptionLimit& captions,
+                           TComponent* owner, const BindEntryItem& bind,
+                           const FindPicturesCall& find) {
+  rowsPerColumn = std::max(rowsPerColumn, 1);
+  topEntries_ = topListing_.List(folders, HiddenFilesSetting::OfCurrentUser());
+  // Every entry gets exactly one image, in entry order, so that tags stay
+  // image indexes.
+  levels_.assign(1, Images({}, topEntries_, images, find));
+  images.SetPictures(levels_.front().Pictures);
+  const ResolvedCaptionLimit limit =
+      ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
+  const CaptionBound fits(limit.Font, limit.MaxWidth);
+  AppendItems(parent, topEntries_, CascadeFolders(topEntries_), 0, rowsPerColumn, fits, owner,
+              bind);
+}
+
+std::wstring FolderMenu::EntryPath(const TMenuItem& item) const {
+  const TMenuItem* parent = item.Parent();
+  if (item.Hint().empty() || !parent) return {};
+  if (auto* folder = dynamic_cast<const TFolderMenuItem*>(parent))
+    return folder->Folder() + item.Hint();
+  const int index = item.Tag();
+  if (parent->Parent() || index < 0 || index >= static_cast<int>(topEntries_.size())) return {};
+  const std::wstring& folder = topEntries_[index].Folder;
+  return folder.empty() ? std::wstring() : folder + item.Hint();
 }
 
 bool FolderMenu::Replace(const std::wstring& key,
@@ -156,18 +201,9 @@ std::vector<std::wstring> FolderMenu::CascadeFolders(const std::vector<DesktopEn
   return folders;
 }
 
-void FolderMenu::AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
-                               int firstTag, int rowsPerColumn, const CaptionLimit& captions,
-                               TComponent* owner, const BindEntryItem& bind) {
-  rowsPerColumn = std::max(rowsPerColumn, 1);
-  const ResolvedCaptionLimit limit = ResolveCaptionLimit(captions, entries.size(), rowsPerColumn);
-  const CaptionBound fits(limit.Font, limit.MaxWidth);
-  AppendItems(parent, entries, CascadeFolders(entries), firstTag, rowsPerColumn, fits, owner, bind);
-}
-
 void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-                      const CaptionLimit& captions, const PicturesLookup& picturesOf,
-                      const OpenEntryEvent& open) {
+                      const CaptionLimit& captions, const OpenEntryEvent& open,
+                      const FindPicturesCall& find) {
   FolderMenuContent content;
   DesktopListing listing;
   content.Entries = listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
@@ -192,7 +228,9 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
   for (const EntryImages& level : levels_)
     content.FirstTag += static_cast<int>(level.Pictures.size());
   // Pictures may have been found since the last opening, kept items or not.
-  levels_.push_back(content.Error == ERROR_SUCCESS ? picturesOf(content.Entries) : EntryImages());
+  levels_.push_back(content.Error == ERROR_SUCCESS
+                        ? Images(MenuPathOf(item), content.Entries, images, find)
+                        : EntryImages());
   images.SetPictures(AllPictures());
 
   if (item.Shown() == content) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "folders/DesktopEntry.h"
 #include "folders/EntryIcons.h"
+#include "icons/IconSource.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
 
@@ -41,14 +42,21 @@ struct EntryImages {
   std::vector<std::wstring> Keys;
   EntryPictures Pictures;
 };
-using PicturesLookup = std::function<EntryImages(const std::vector<DesktopEntry>& entries)>;
+// Hands the sources of what a menu cannot show yet to whatever finds
+// pictures: first, before what still waits (a sub-menu's), or in place of
+// what still waits (the tray menu's, made anew).
+using FindPicturesCall = std::function<void(std::vector<IconSource> sources, bool first)>;
 
-// The entries of a folder as menu items, the same on the tray menu and in
-// every sub-menu at any depth: one item per entry, its hint the entry's name,
-// its caption the name as the menu shows it (shortened to the caption limit),
-// its tag its image's index, a new column every rowsPerColumn entries. A
-// folder, and a shortcut to a folder, becomes an item whose sub-menu lists
-// that folder when it opens.
+// The menus of folders, made the same way for the tray menu's Desktop
+// section and for every sub-menu at any depth: the folder's entries as
+// Explorer lists them (see DesktopListing: its order, without what its
+// settings hide), one item per entry, its hint the entry's name, its caption
+// the name as the menu shows it (shortened to the caption limit), its tag its
+// image's index, a new column every rowsPerColumn entries. A folder, and a
+// shortcut to a folder, becomes an item whose sub-menu lists that folder when
+// it opens. The entries' images come from one store of pictures (see
+// EntryIcons): kept ones at once, placeholders for the others, which are
+// handed to be found.
 //
 // The sub-menus' images follow the tray menu's in the same image list, so that
 // every tag stays an image index: the tray entries' first, then those of the
@@ -58,8 +66,25 @@ using PicturesLookup = std::function<EntryImages(const std::vector<DesktopEntry>
 // open menus show.
 class FolderMenu {
 public:
-  // Starts over for a new tray menu whose entries show these images.
-  void StartOver(EntryImages trayImages);
+  // Starts over for a new tray menu: it lists nothing until AppendTop.
+  void StartOver();
+
+  // Appends one item per entry of these folders (each followed by "\", the
+  // shared Desktop merged with the user's) to parent, owned by owner, tagged
+  // from 0; their images go into images. The sub-items of the folders' items
+  // have no owner: they go with their parent item.
+  void AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders, TImageList& images,
+                 int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
+                 const BindEntryItem& bind, const FindPicturesCall& find);
+
+  // The sub-menu of item is about to open: it shows the folder as it is now,
+  // and its images take their places in images. An empty folder gives one
+  // disabled "(Empty)" item, a folder that cannot be read one disabled item
+  // with the system's reason. When nothing its items are made from has
+  // changed since they were made (see FolderMenuContent), the very same items
+  // stay: making a thousand again costs more than reading the folder.
+  void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
+            const CaptionLimit& captions, const OpenEntryEvent& open, const FindPicturesCall& find);
 
   // A picture was found for key: every open menu's entry with that key shows
   // it from now on. True when one of them showed something else.
@@ -70,24 +95,21 @@ public:
   // The keys of the tray entries.
   const std::vector<std::wstring>& TrayKeys() const;
 
-  // Appends one item per entry to parent (see above), owned by owner; the
-  // first one tagged firstTag. The sub-items of the folders' items have no
-  // owner: they go with their parent item.
-  void AppendEntries(TMenuItem& parent, const std::vector<DesktopEntry>& entries, int firstTag,
-                     int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
-                     const BindEntryItem& bind);
+  // The entries of the last AppendTop, by entry index (the tag of its item).
+  const std::vector<DesktopEntry>& TopEntries() const { return topEntries_; }
+  // The full path of the entry an item stands for, at any depth; empty for
+  // an item that is no entry's.
+  std::wstring EntryPath(const TMenuItem& item) const;
 
-  // The sub-menu of item is about to open: it shows the folder as it is now,
-  // and its images take their places in images. An empty folder gives one
-  // disabled "(Empty)" item, a folder that cannot be read one disabled item
-  // with the system's reason. When nothing its items are made from has
-  // changed since they were made (see FolderMenuContent), the very same items
-  // stay: making a thousand again costs more than reading the folder.
-  void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-            const CaptionLimit& captions, const PicturesLookup& picturesOf,
-            const OpenEntryEvent& open);
+  // The pictures of every menu's entries.
+  EntryIcons& Icons() { return icons_; }
+  const EntryIcons& Icons() const { return icons_; }
 
 private:
+  // The images of a menu's entries, the pictures left to find handed on.
+  EntryImages Images(const EntryIcons::MenuPath& menu, const std::vector<DesktopEntry>& entries,
+                     const TImageList& images, const FindPicturesCall& find);
+
   // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
   std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
 
@@ -102,6 +124,11 @@ private:
     std::wstring Target;
     DWORD Attributes = 0; // the target's, as the shortcut recorded them
   };
+  // Kept from one tray menu to the next, so that an unchanged Desktop is not
+  // sorted again.
+  DesktopListing topListing_;
+  std::vector<DesktopEntry> topEntries_;
+  EntryIcons icons_;
   // The pictures of the tray entries, then of the open sub-menu at each depth.
   std::vector<EntryImages> levels_;
   // The shortcuts read so far, by path; read again when they change.

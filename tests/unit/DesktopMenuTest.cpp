@@ -1245,6 +1245,49 @@ TEST_F(DesktopCascadeTest, OpenedAgainWithNothingChangedASubmenuKeepsItsVeryItem
   ExpectImagesOfTheirEntries(*tools->Items(0));
 }
 
+TEST_F(DesktopCascadeTest, ASubmenuOpenedAgainAfterItsSiblingsShowsItsPicturesWithoutALookup) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  for (const wchar_t* name : {L"a.aye", L"b.bee", L"Tool.exe"})
+    ASSERT_TRUE(desktop_.AddFile(std::wstring(L"Tools\\") + name));
+  // As many siblings as sub-menus are remembered besides it.
+  std::vector<std::wstring> siblings;
+  for (int i = 0; i < EntryIcons::kRememberedSubmenus; ++i) {
+    siblings.push_back(L"Sibling " + std::to_wstring(i));
+    ASSERT_TRUE(desktop_.AddFolder(siblings.back()));
+    ASSERT_TRUE(desktop_.AddFile(siblings.back() + L"\\s" + std::to_wstring(i) + L".ess"));
+  }
+  RebuildWithOpen();
+  TMenuItem* tools = EntryItem(*menu_, L"Tools");
+  ASSERT_TRUE(Open(tools));
+  ExpectImagesOfTheirEntries(*tools);
+  TMenuItem* sibling = EntryItem(*menu_, siblings[0]);
+  ASSERT_TRUE(Open(sibling));
+  ExpectImagesOfTheirEntries(*sibling);
+
+  // Back to the first: its own pictures at once, nothing looked up.
+  iconPaths_.clear();
+  kindNames_.clear();
+  ASSERT_TRUE(builder_.FillSubmenu(*menu_, *images_, tools->Handle()));
+  EXPECT_EQ(images_->Count(), EntryCount() + tools->Count());
+  ExpectImagesOfTheirEntries(*tools);
+  ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  EXPECT_TRUE(iconPaths_.empty());
+  EXPECT_TRUE(kindNames_.empty());
+  ExpectImagesOfTheirEntries(*tools);
+
+  // Once as many other sub-menus have opened since, its pictures are gone
+  // (memory stays flat) and found again.
+  for (const std::wstring& name : siblings) ASSERT_TRUE(Open(EntryItem(*menu_, name)));
+  iconPaths_.clear();
+  ASSERT_TRUE(Open(tools));
+  std::sort(iconPaths_.begin(), iconPaths_.end());
+  const std::wstring folder = desktop_.Directory() + L"Tools\\";
+  std::vector<std::wstring> own = {folder + L"a.aye", folder + L"b.bee", folder + L"Tool.exe"};
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(iconPaths_, own);
+  ExpectImagesOfTheirEntries(*tools);
+}
+
 TEST_F(DesktopCascadeTest, EachChangeOfWhatASubmenuShowsMakesItsItemsAnewAtTheNextOpening) {
   const std::wstring longName = L"Middle" + std::wstring(80, L'm') + L".emm";
   const HFONT otherFont = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
