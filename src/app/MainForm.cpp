@@ -3,6 +3,7 @@
 #include "app/DesktopMenu.h"
 #include "app/LaunchFailure.h"
 #include "app/LauncherSettings.h"
+#include "app/MainFormHotkey.h"
 #include "app/OptionsForm.h"
 #include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
@@ -14,6 +15,13 @@
 namespace trelvix {
 
 TForm1* Form1 = nullptr;
+
+std::wstring MainFormHotkeyProblem() { return Form1 ? Form1->HotkeyProblem() : std::wstring(); }
+
+std::optional<std::wstring> ApplyMainFormHotkey(const std::optional<Hotkey>& hotkey) {
+  if (!Form1) return std::nullopt;
+  return Form1->ApplyHotkey(hotkey);
+}
 
 namespace {
 // Posted to the main window to run a command once the sender has its answer;
