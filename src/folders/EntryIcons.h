@@ -13,9 +13,9 @@
 
 namespace trelvix {
 
-// The pictures of the icons of the entries that folders' menus show, by key. An entry's key
-// changes whenever its icon may have changed, so that a picture kept under a
-// key is never stale:
+// The pictures of the icons of the entries that the folders' menus show, by
+// key. An entry's key changes whenever its icon may have changed, so that a
+// picture kept under a key is never stale:
 // - a type whose icon is the same for every file (its registry description
 //   does not name the file itself and has no icon handler) has one key, which
 //   changes with its registry description;
