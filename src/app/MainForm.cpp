@@ -76,6 +76,13 @@ std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
   hotkeyRegistered_ = false;
   hotkeyProblem_.clear();
   if (!hotkey) return hotkeyProblem_;
+  if (!LeavesTypingAlone(*hotkey)) {
+    hotkeyProblem_ = HotkeyText(hotkey) +
+                     L" needs Ctrl, Alt or Win (only F1 to F24 go without). Trelvix has no "
+                     L"hotkey; choose another one in Options.";
+    ShowTrayBalloon(hotkeyProblem_);
+    return hotkeyProblem_;
+  }
   if (RegisterHotKeyCall(Handle(), kMenuHotkeyId, hotkey->Modifiers, hotkey->Key)) {
     hotkeyRegistered_ = true;
     return hotkeyProblem_;

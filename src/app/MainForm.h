@@ -72,9 +72,10 @@ public:
   // read: run once at start by the copy that stays.
   void RegisterStoredHotkey();
   // Makes hotkey the key that opens the Desktop menu, in place of the one
-  // before (none takes it away). A key that another program holds is
-  // reported in a balloon, and Trelvix goes on without a hotkey. Returns the
-  // problem, empty when there is none; HotkeyProblem keeps it.
+  // before (none takes it away). A key that another program holds, or one
+  // that would take a typing key (see LeavesTypingAlone), is reported in a
+  // balloon, and Trelvix goes on without a hotkey. Returns the problem, empty
+  // when there is none; HotkeyProblem keeps it.
   std::wstring ApplyHotkey(const std::optional<Hotkey>& hotkey);
   const std::wstring& HotkeyProblem() const { return hotkeyProblem_; }
   // Replaceable for tests: the platform's registration.
