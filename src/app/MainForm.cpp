@@ -159,7 +159,10 @@ void TForm1::RunCommand(TrelvixCommand command) {
 
 void TForm1::ShowMenuAtPointer(bool selectFirst) {
   auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1"));
-  if (!tray) return;
+  // Asked again while the menu is built or open, the hotkey does what a right
+  // click on the icon does then: nothing. The key below would move the open
+  // menu's highlight.
+  if (!tray || tray->MenuBusy()) return;
   // The menu loop takes the key from the thread's queue once it runs and
   // moves to the first item, as the user's Down key would.
   if (selectFirst) PostMessageW(Handle(), WM_KEYDOWN, VK_DOWN, 0);

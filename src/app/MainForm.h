@@ -61,8 +61,9 @@ public:
   void PostCommand(TrelvixCommand command);
   void RunCommand(TrelvixCommand command);
   // Opens the Desktop menu at the mouse pointer as a right click on the tray
-  // icon does. With selectFirst its first entry is highlighted, so that the
-  // arrow keys and first letters work at once.
+  // icon does (and, like it, does nothing while the menu is built or open).
+  // With selectFirst its first entry is highlighted, so that the arrow keys
+  // and first letters work at once.
   void ShowMenuAtPointer(bool selectFirst);
   // Shows the options form centred on the monitor of the mouse pointer (in
   // place when it already shows) and gives it the focus.
