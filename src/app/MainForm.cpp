@@ -7,6 +7,7 @@
 #include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
+#include "ui/core/Exception.h"
 #include "ui/core/TextCompare.h"
 #include "ui/forms/Application.h"
 #include "ui/system/ShellPath.h"
@@ -125,11 +126,14 @@ void TForm1::TrayLaunch(std::wstring_view clickCode) {
 void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
                              int showCommand) {
   // The shell hands this process's variables on to what it starts.
-  environment_.RefreshIfChanged();
+  const std::wstring environmentProblem = environment_.RefreshIfChanged();
   const HINSTANCE result = RunThroughShell(ShellPath(file), L"", ShellPath(directory), showCommand);
   const DWORD lastError = GetLastError();
   if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
     ShowTrayBalloon(*failure);
+  // Said once the program is on its way, so that the report does not hold it.
+  if (!environmentProblem.empty() && Application)
+    Application->HandleException(Exception(environmentProblem));
 }
 
 void TForm1::ShowTrayBalloon(const std::wstring& text) {

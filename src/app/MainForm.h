@@ -50,7 +50,9 @@ public:
   TShellExecute ShellExecuteCall = &ShellExecuteW;
 
   // Opens file through the shell and, when the shell refuses, says so in a
-  // balloon on the tray icon with the system's reason.
+  // balloon on the tray icon with the system's reason. After a change of the
+  // environment the program gets the stored variables; what of them could
+  // not be taken goes to the application's error report, once.
   void LaunchAndReport(const std::wstring& file, const std::wstring& directory, int showCommand);
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
