@@ -126,7 +126,7 @@ void TOptions::OkClick(TObject*) {
                         CheckedCode(*this, kTriggers));
   const WORD typed = HotKey1->HotKey();
   LauncherSettings.SaveHotkey(typed == ControlValueOf(shownHotkey_) ? shownHotkey_
-                                                                  : HotkeyOfControlValue(typed));
+                                                                    : HotkeyOfControlValue(typed));
   if (Form1) {
     const std::wstring problem = Form1->ApplyHotkey(LauncherSettings.MenuHotkey);
     HotkeyState->SetCaption(problem);

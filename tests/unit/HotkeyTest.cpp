@@ -246,10 +246,9 @@ TEST_F(HotkeyRegistrationTest, AHotkeyWithoutCtrlAltOrWinIsRefusedUnlessItIsAFun
     bool Refused;
   };
   const Case cases[] = {
-      {L"Space", true},       {L"A", true},          {L"Shift+A", true},
-      {L"PageDown", true},    {L"Num5", true},       {L"F9", false},
-      {L"Shift+F12", false},  {L"Ctrl+Space", false}, {L"Alt+A", false},
-      {L"Win+Space", false},
+      {L"Space", true},  {L"A", true},          {L"Shift+A", true},    {L"PageDown", true},
+      {L"Num5", true},   {L"F9", false},        {L"Shift+F12", false}, {L"Ctrl+Space", false},
+      {L"Alt+A", false}, {L"Win+Space", false},
   };
   int registrations = 0;
   form_->RegisterHotKeyCall = [&](HWND, int, UINT, UINT) {

@@ -32,9 +32,10 @@ std::wstring FullPath(const std::wstring& path) {
 // A drive's or a share's path; not a URL, nor a name the shell looks up.
 bool IsAbsoluteFilePath(const std::wstring& path) {
   const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  const bool drive = path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') ||
-                                          (path[0] >= L'a' && path[0] <= L'z')) &&
-                     path[1] == L':' && separator(path[2]);
+  const bool drive =
+      path.size() >= 3 &&
+      ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+      path[1] == L':' && separator(path[2]);
   return drive || (path.size() >= 2 && separator(path[0]) && separator(path[1]));
 }
 

@@ -133,7 +133,8 @@ public:
   StoreExpansion(const Store& store, const EnvironmentVariables& before,
                  const KeptVariables& keptBefore, const NameSet& stored)
       : before_(before), keptBefore_(keptBefore), stored_(stored) {
-    for (const StoredVariable& variable : store.Variables) own_.try_emplace(variable.Name, &variable);
+    for (const StoredVariable& variable : store.Variables)
+      own_.try_emplace(variable.Name, &variable);
   }
 
   struct Result {
@@ -253,7 +254,8 @@ StoredEnvironment ReadStoredEnvironment() {
 }
 
 std::wstring Listed(const std::vector<std::wstring>& names) {
-  std::wstring text = names.size() == 1 ? L"the environment variable " : L"the environment variables ";
+  std::wstring text =
+      names.size() == 1 ? L"the environment variable " : L"the environment variables ";
   for (size_t i = 0; i < names.size(); ++i) text += (i ? L", " : L"") + names[i];
   return text;
 }
@@ -261,7 +263,9 @@ std::wstring Listed(const std::vector<std::wstring>& names) {
 // What the user is told of what could not be taken; empty when all was.
 std::wstring ProblemText(const StoredEnvironment& environment) {
   std::wstring text;
-  const auto add = [&text](const std::wstring& line) { text += (text.empty() ? L"" : L"\n") + line; };
+  const auto add = [&text](const std::wstring& line) {
+    text += (text.empty() ? L"" : L"\n") + line;
+  };
   for (const std::wstring& store : environment.UnreadableStores)
     add(L"The environment variables in " + store +
         L" could not be read. Programs started from Trelvix keep the variables they had.");
