@@ -8,6 +8,7 @@
 #include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
+#include "ui/core/Exception.h"
 #include "ui/core/TextCompare.h"
 #include "ui/forms/Application.h"
 #include "ui/system/ShellPath.h"
@@ -84,6 +85,13 @@ std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
   hotkeyRegistered_ = false;
   hotkeyProblem_.clear();
   if (!hotkey) return hotkeyProblem_;
+  if (!LeavesTypingAlone(*hotkey)) {
+    hotkeyProblem_ = HotkeyText(hotkey) +
+                     L" needs Ctrl, Alt or Win (only F1 to F24 go without). Trelvix has no "
+                     L"hotkey; choose another one in Options.";
+    ShowTrayBalloon(hotkeyProblem_);
+    return hotkeyProblem_;
+  }
   if (RegisterHotKeyCall(Handle(), kMenuHotkeyId, hotkey->Modifiers, hotkey->Key)) {
     hotkeyRegistered_ = true;
     return hotkeyProblem_;
@@ -126,11 +134,14 @@ void TForm1::TrayLaunch(std::wstring_view clickCode) {
 void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
                              int showCommand) {
   // The shell hands this process's variables on to what it starts.
-  environment_.RefreshIfChanged();
+  const std::wstring environmentProblem = environment_.RefreshIfChanged();
   const HINSTANCE result = RunThroughShell(ShellPath(file), L"", ShellPath(directory), showCommand);
   const DWORD lastError = GetLastError();
   if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
     ShowTrayBalloon(*failure);
+  // Said once the program is on its way, so that the report does not hold it.
+  if (!environmentProblem.empty() && Application)
+    Application->HandleException(Exception(environmentProblem));
 }
 
 void TForm1::ShowTrayBalloon(const std::wstring& text) {
@@ -160,7 +171,10 @@ void TForm1::RunCommand(TrelvixCommand command) {
 
 void TForm1::ShowMenuAtPointer(bool selectFirst) {
   auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1"));
-  if (!tray) return;
+  // Asked again while the menu is built or open, the hotkey does what a right
+  // click on the icon does then: nothing. The key below would move the open
+  // menu's highlight.
+  if (!tray || tray->MenuBusy()) return;
   // The menu loop takes the key from the thread's queue once it runs and
   // moves to the first item, as the user's Down key would.
   if (selectFirst) PostMessageW(Handle(), WM_KEYDOWN, VK_DOWN, 0);

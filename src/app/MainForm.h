@@ -50,7 +50,9 @@ public:
   TShellExecute ShellExecuteCall = &ShellExecuteW;
 
   // Opens file through the shell and, when the shell refuses, says so in a
-  // balloon on the tray icon with the system's reason.
+  // balloon on the tray icon with the system's reason. After a change of the
+  // environment the program gets the stored variables; what of them could
+  // not be taken goes to the application's error report, once.
   void LaunchAndReport(const std::wstring& file, const std::wstring& directory, int showCommand);
   // Shows text in a balloon on the tray icon, titled "Trelvix".
   void ShowTrayBalloon(const std::wstring& text);
@@ -61,8 +63,9 @@ public:
   void PostCommand(TrelvixCommand command);
   void RunCommand(TrelvixCommand command);
   // Opens the Desktop menu at the mouse pointer as a right click on the tray
-  // icon does. With selectFirst its first entry is highlighted, so that the
-  // arrow keys and first letters work at once.
+  // icon does (and, like it, does nothing while the menu is built or open).
+  // With selectFirst its first entry is highlighted, so that the arrow keys
+  // and first letters work at once.
   void ShowMenuAtPointer(bool selectFirst);
   // Shows the options form centred on the monitor of the mouse pointer (in
   // place when it already shows) and gives it the focus.
@@ -72,9 +75,10 @@ public:
   // read: run once at start by the copy that stays.
   void RegisterStoredHotkey();
   // Makes hotkey the key that opens the Desktop menu, in place of the one
-  // before (none takes it away). A key that another program holds is
-  // reported in a balloon, and Trelvix goes on without a hotkey. Returns the
-  // problem, empty when there is none; HotkeyProblem keeps it.
+  // before (none takes it away). A key that another program holds, or one
+  // that would take a typing key (see LeavesTypingAlone), is reported in a
+  // balloon, and Trelvix goes on without a hotkey. Returns the problem, empty
+  // when there is none; HotkeyProblem keeps it.
   std::wstring ApplyHotkey(const std::optional<Hotkey>& hotkey);
   const std::wstring& HotkeyProblem() const { return hotkeyProblem_; }
   // Replaceable for tests: the platform's registration.

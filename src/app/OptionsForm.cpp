@@ -116,14 +116,17 @@ void TOptions::FormShow(TObject*) {
   Edit1->SetText(LauncherSettings.AppName);
   SelectCode(*this, kWindowStates, LauncherSettings.AppShow);
   SelectCode(*this, kTriggers, LauncherSettings.AppLaunch);
-  HotKey1->SetHotKey(ControlValueOf(LauncherSettings.MenuHotkey));
+  shownHotkey_ = LauncherSettings.MenuHotkey;
+  HotKey1->SetHotKey(ControlValueOf(shownHotkey_));
   HotkeyState->SetCaption(MainFormHotkeyProblem());
 }
 
 void TOptions::OkClick(TObject*) {
   LauncherSettings.Save(Edit1->Text(), CheckedCode(*this, kWindowStates),
                         CheckedCode(*this, kTriggers));
-  LauncherSettings.SaveHotkey(HotkeyOfControlValue(HotKey1->HotKey()));
+  const WORD typed = HotKey1->HotKey();
+  LauncherSettings.SaveHotkey(typed == ControlValueOf(shownHotkey_) ? shownHotkey_
+                                                                    : HotkeyOfControlValue(typed));
   if (const std::optional<std::wstring> problem =
           ApplyMainFormHotkey(LauncherSettings.MenuHotkey)) {
     HotkeyState->SetCaption(*problem);

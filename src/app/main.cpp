@@ -22,22 +22,19 @@ constexpr wchar_t kSingleInstanceMutex[] = L"Local\\Quorvane.Trelvix.SingleInsta
 using UniqueMutex = UniqueHandle<HANDLE, &CloseHandle>;
 
 // The claim of the copy that stays: the mutex, held for the life of the
-// process. A copy that finds another one still starts up, but leaves its
-// message loop at once through the quit request posted here.
+// process. A copy that finds another one makes no window of its own: a main
+// form, even for a moment, would show a second tray icon and could take a
+// command meant for the copy that stays.
 struct InstanceClaim {
   UniqueMutex Mutex;
   bool Stays = false;
 };
 
-InstanceClaim ClaimSingleInstance(TApplication& application) {
+InstanceClaim ClaimSingleInstance() {
   UniqueMutex mutex(CreateMutexW(nullptr, FALSE, kSingleInstanceMutex));
   const bool anotherCopy = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
   // A losing copy lets go at once, so that it never keeps a later start out.
-  if (anotherCopy) mutex.reset();
-  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) {
-    application.Terminate();
-    return {};
-  }
+  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) return {};
   return {std::move(mutex), true};
 }
 
@@ -115,17 +112,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (HandToRunningCopy(*request.Command, application->Handle())) return 0;
     if (*request.Command == TrelvixCommand::Exit) return 0;
   }
-  const InstanceClaim instance = ClaimSingleInstance(*application);
+  const InstanceClaim instance = ClaimSingleInstance();
+  if (!instance.Stays) {
+    // Another copy runs or is starting, and stays: it takes this start's
+    // command (once its main window is there), and this copy shows nothing.
+    if (request.Command) HandToRunningCopy(*request.Command, application->Handle());
+    return 0;
+  }
   application->SetTitle(L"Trelvix");
   try {
     application->CreateForm(Form1);
     // The hidden main window exists from the start: a later copy finds it,
     // launches are owned by it, and the tray notifications reach it.
     Form1->Handle();
-    if (instance.Stays) {
-      Form1->RegisterStoredHotkey();
-      if (request.Command) Form1->PostCommand(*request.Command);
-    }
+    Form1->RegisterStoredHotkey();
+    if (request.Command) Form1->PostCommand(*request.Command);
   } catch (const std::exception& error) {
     application->HandleException(error);
   }

@@ -1,6 +1,7 @@
 #include "folders/DesktopEntry.h"
 
 #include "ui/core/Handles.h"
+#include "ui/system/ShellPath.h"
 
 #include <shlwapi.h>
 
@@ -32,7 +33,8 @@ std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& 
   for (size_t source = 0; source < folders.size(); ++source) {
     const std::wstring& folder = folders[source];
     WIN32_FIND_DATAW found{};
-    HANDLE first = FindFirstFileW((folder + L"*.*").c_str(), &found);
+    // A deep folder (a project tree) is listed past MAX_PATH too.
+    HANDLE first = FindFirstFileW(ExtendedLengthPath(folder + L"*.*").c_str(), &found);
     // A folder without a single entry is no error.
     if (const DWORD error = first == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
         error != ERROR_FILE_NOT_FOUND && error_ == ERROR_SUCCESS)

@@ -8,6 +8,7 @@
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/system/ShellLink.h"
+#include "ui/system/ShellPath.h"
 #include "ui/system/SystemErrorText.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ bool IsFolderTarget(const std::wstring& target, DWORD recordedAttributes,
   if (IsNetworkPath(target, remoteDrives))
     return recordedAttributes != INVALID_FILE_ATTRIBUTES &&
            (recordedAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(target).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -83,8 +83,10 @@ public:
   virtual void AddIcon();
   virtual void DeleteIcon();
   virtual void UpdateIcon();
-  // Pops the popup menu up at point (screen coordinates).
+  // Pops the popup menu up at point (screen coordinates); nothing while the
+  // menu is being built or is open.
   virtual void ShowPopup(POINT point);
+  bool MenuBusy() const { return FMenuBusy; }
   // Refreshes the shown icon if the handle to show changed.
   virtual void IconChanged();
   // The icon to show: the picture's, else the named resource's at the

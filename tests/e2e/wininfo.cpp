@@ -15,6 +15,10 @@
 //                                                     that colour: "x y rrggbb" for each
 //                                                     of its 16 x 16 pixels
 //   wininfo settingchange AREA                        broadcasts WM_SETTINGCHANGE naming AREA
+//   wininfo watch    CLASS CAPTION STOPFILE           every matching window that exists at
+//                                                     any moment until the file STOPFILE
+//                                                     exists (60 s at most), each once, as
+//                                                     it is first seen; 1 on the time limit
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -141,7 +145,8 @@ int Usage() {
             L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
             L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n"
             L"       wininfo syscolor INDEX\n"
-            L"       wininfo settingchange AREA\n");
+            L"       wininfo settingchange AREA\n"
+            L"       wininfo watch CLASS CAPTION STOPFILE\n");
   return 2;
 }
 
@@ -149,6 +154,28 @@ int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
   for (HWND wnd : windows) PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
+}
+
+// Windows that live for a moment only (a copy of a program that ends at once)
+// are caught by looking again every millisecond.
+constexpr ULONGLONG kWatchLimitMs = 60000;
+constexpr DWORD kWatchIntervalMs = 1;
+
+int Watch(const Selector& selector, const wchar_t* stopFile) {
+  std::vector<HWND> seen;
+  const ULONGLONG deadline = GetTickCount64() + kWatchLimitMs;
+  while (GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount64() > deadline) return 1;
+    for (HWND wnd : FindTopLevel(selector)) {
+      if (std::find(seen.begin(), seen.end(), wnd) != seen.end()) continue;
+      // A window gone since it was found has no process to show any more.
+      if (GetWindowThreadProcessId(wnd, nullptr) == 0) continue;
+      seen.push_back(wnd);
+      PrintWindow(wnd, CaptionOf(wnd));
+    }
+    Sleep(kWatchIntervalMs);
+  }
+  return 0;
 }
 
 int Children(const Selector& selector) {
@@ -256,6 +283,7 @@ int wmain(int argc, wchar_t** argv) {
   const Selector selector{argv[2], argv[3]};
   if (command == L"find" && argc == 4) return Find(selector);
   if (command == L"children" && argc == 4) return Children(selector);
+  if (command == L"watch" && argc == 5) return Watch(selector, argv[4]);
   if (command == L"text" && argc == 5) return ChildText(selector, argv[4]);
   if (command == L"close" && argc == 4) return Deliver(selector, false, WM_CLOSE, 0, 0);
   if ((command == L"post" || command == L"send") && argc >= 5 && argc <= 7) {

@@ -1,3 +1,4 @@
+#include "PopupListSpy.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
@@ -335,6 +336,39 @@ TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {
     ASSERT_EQ(menu->Items()->Count(), 4);
     EXPECT_EQ(menu->Items()->Items(0)->Caption(), L"Report");
     EXPECT_EQ(images->Count(), 1);
+  }
+  TkxTray::ShellNotifyIcon = savedShell;
+}
+
+// The hotkey pressed again while its menu is open does what a right click on
+// the tray icon does then: nothing. No key reaches the open menu.
+TEST(MainFormHotkey, TheHotkeyWhileTheMenuIsOpenLeavesTheMenuAsItIs) {
+  ScratchRegistry registry;
+  ASSERT_TRUE(registry.Ok());
+  ScratchDesktop desktop;
+  ASSERT_TRUE(desktop.Ok() && desktop.Register() && desktop.AddFile(L"Alpha.txt") &&
+              desktop.AddFile(L"Beta.txt"));
+  const TkxTray::TShellNotifyIcon savedShell = TkxTray::ShellNotifyIcon;
+  TkxTray::ShellNotifyIcon = &NoNotificationArea;
+  {
+    TComponentPtr<TForm1> form(new TForm1(nullptr));
+    ReadFormResource(*form, L"TForm1");
+    constexpr WPARAM kMenuHotkey = 1;
+    const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_ALT, 'D');
+    test::PopupListSpy spy;
+    bool keyForTheMenu = false;
+    int hotkeysWhileOpen = 0;
+    spy.OnIdle = [&](HWND) {
+      if (hotkeysWhileOpen++ > 0) return;
+      SendMessageW(form->Handle(), WM_HOTKEY, kMenuHotkey, keys);
+      MSG waiting{};
+      keyForTheMenu = PeekMessageW(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+    };
+    SendMessageW(form->Handle(), WM_HOTKEY, kMenuHotkey, keys);
+    test::PumpPending();
+    EXPECT_EQ(hotkeysWhileOpen, 1);
+    EXPECT_EQ(spy.MenusShown, 1);
+    EXPECT_FALSE(keyForTheMenu);
   }
   TkxTray::ShellNotifyIcon = savedShell;
 }
