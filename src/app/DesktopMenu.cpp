@@ -148,7 +148,7 @@ FindPicturesCall DesktopMenu::PictureFinder(const TImageList& images) {
     if (!worker_)
       worker_ = std::make_unique<IconWorker>([notify = notify_] {
         std::lock_guard lock(notify->Lock);
-        if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+        return notify->Window && PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
       });
     if (first)
       worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});

@@ -146,6 +146,9 @@ Picture EntryIcons::PlainPicture(bool folder) {
 }
 
 bool EntryIcons::Keep(const std::wstring& key, Picture picture) {
+  // A lookup asked for before a change of scale answers at the old size:
+  // such a picture fits no image list the menus now use.
+  if (!picture || picture->Width() != width_ || picture->Height() != height_) return false;
   auto kept = pictures_.find(key);
   if (kept == pictures_.end()) {
     // No menu shows it any more: news for whatever still does, not kept.

@@ -61,7 +61,8 @@ public:
 
   // Keeps a found picture while a menu shows its key (a type's always); true
   // when it differs from the one kept before under its key, or none was (a
-  // late answer for an older rebuild fills the keys too).
+  // late answer for an older rebuild fills the keys too). A picture of
+  // another size than the last plan's is neither kept nor news (false).
   bool Keep(const std::wstring& key, Picture picture);
 
   // Whether a picture is kept under key.

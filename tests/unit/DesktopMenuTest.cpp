@@ -1481,6 +1481,41 @@ TEST_F(DesktopMenuTest, ALateAnswerForAnEarlierRebuildLandsOnlyWhereItsKeyIsShow
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"b.txt"));
 }
 
+TEST_F(DesktopMenuTest, PicturesOfAnotherSizeThanTheListsAreNeitherKeptNorShown) {
+  for (const wchar_t* name : {L"Tool.exe", L"a.txt"}) ASSERT_TRUE(desktop_.AddFile(name));
+  // The program's own icon is looked up at 16 x 16 and does not answer yet.
+  builder_.IconOf = [gate = gate_](const std::wstring& path) {
+    if (FileNameOf(path) == L"Tool.exe") gate->Pass();
+    return SolidIcon(ColorOf(FileNameOf(path)));
+  };
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  // The menu opens again on a monitor of another scale before those answer;
+  // the new lookups answer first.
+  images_->SetWidth(24);
+  images_->SetHeight(24);
+  builder_.IconOf = [](const std::wstring& path) { return SolidIcon(ColorOf(FileNameOf(path))); };
+  builder_.KindIconOf = [](const std::wstring& name, DWORD) { return SolidIcon(ColorOf(name)); };
+  RebuildNow();
+  const DWORD deadline = GetTickCount() + 20000;
+  while (builder_.EntriesWaiting() > 0 && GetTickCount() < deadline) {
+    EXPECT_NO_THROW(builder_.PicturesArrived(*images_));
+    Sleep(10);
+  }
+  ASSERT_EQ(builder_.EntriesWaiting(), 0);
+  // Then the old-size answers come.
+  gate_->Open();
+  EXPECT_NO_THROW(builder_.WaitForPictures(*images_));
+  ASSERT_EQ(images_->Width(), 24);
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"Tool.exe"));
+  // Nothing of the old size was kept: the next rebuild shows every entry.
+  EXPECT_NO_THROW(RebuildNow());
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"Tool.exe"));
+}
+
 TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
