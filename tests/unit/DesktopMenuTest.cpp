@@ -17,6 +17,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <iterator>
@@ -1535,6 +1536,42 @@ TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
   EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
+}
+
+TEST_F(DesktopMenuTest, TypeAndFolderPicturesKeptEarlierAreLookedUpAgainOncePerProcess) {
+  ASSERT_TRUE(desktop_.AddFile(L"a.txt"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ScratchDesktop cacheFolder;
+  const std::wstring cache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  builder_.IconCache = cache;
+  Rebuild();
+  ASSERT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  ASSERT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  // The next process, after the program behind .txt files and the folder
+  // icon were updated: their keys are the same, their pictures are not.
+  menu_ = new TPopupMenu(&owner_);
+  images_ = new TImageList(&owner_);
+  builder_ = DesktopMenu();
+  builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
+  builder_.SharedDesktop = [] { return std::wstring(); };
+  builder_.IconCache = cache;
+  const COLORREF updated = RGB(0x30, 0x90, 0x60);
+  auto lookups = std::make_shared<std::atomic<int>>(0);
+  builder_.IconOf = [lookups, updated](const std::wstring&) {
+    ++*lookups;
+    return SolidIcon(updated);
+  };
+  builder_.KindIconOf = [lookups, updated](const std::wstring&, DWORD) {
+    ++*lookups;
+    return SolidIcon(updated);
+  };
+  Rebuild();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), updated);
+  EXPECT_EQ(ImageColor(*images_, 1), updated);
+  const int once = *lookups;
+  Rebuild();
+  EXPECT_EQ(*lookups, once) << "looked up again within the same process";
 }
 
 TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSubmenus) {
