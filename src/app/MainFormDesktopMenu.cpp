@@ -50,7 +50,7 @@ void TForm1::PopupMenu1Popup(TObject*) {
   WatchDesktopMenu(*menu);
   // The menu opens at the pointer: the shell's icons at the small-icon size
   // of that monitor's scale, not 16 x 16 pictures stretched.
-  const UINT dpi = DpiAtCursor();
+  const UINT dpi = MenuDpi ? MenuDpi() : DpiAtCursor();
   if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971")) {
     // Long names are shortened as measured in the font the styled menu draws.
     TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
