@@ -35,14 +35,14 @@ TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& c
 
 } // namespace
 
-int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt) {
-  return RowsThatFit(monitorAt(at).Work, GetSystemMetrics(SM_CYMENU) + kMenuRowGap);
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt, int rowHeight) {
+  return RowsThatFit(monitorAt(at).Work, rowHeight + kMenuRowGap);
 }
 
-int ScreenRowsPerColumn() {
+int ScreenRowsPerColumn(int rowHeight) {
   POINT pointer{};
   GetCursorPos(&pointer);
-  return RowsPerColumnAt(pointer, &PlatformMonitorAt);
+  return RowsPerColumnAt(pointer, &PlatformMonitorAt, rowHeight);
 }
 
 void DesktopMenu::ReadDesktopDirectory() {
