@@ -35,14 +35,14 @@ TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& c
 
 } // namespace
 
-int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt) {
-  return RowsThatFit(monitorAt(at).Work, GetSystemMetrics(SM_CYMENU) + kMenuRowGap);
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt, int rowHeight) {
+  return RowsThatFit(monitorAt(at).Work, rowHeight + kMenuRowGap);
 }
 
-int ScreenRowsPerColumn() {
+int ScreenRowsPerColumn(int rowHeight) {
   POINT pointer{};
   GetCursorPos(&pointer);
-  return RowsPerColumnAt(pointer, &PlatformMonitorAt);
+  return RowsPerColumnAt(pointer, &PlatformMonitorAt, rowHeight);
 }
 
 void DesktopMenu::ReadDesktopDirectory() {
@@ -148,7 +148,7 @@ FindPicturesCall DesktopMenu::PictureFinder(const TImageList& images) {
     if (!worker_)
       worker_ = std::make_unique<IconWorker>([notify = notify_] {
         std::lock_guard lock(notify->Lock);
-        if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+        return notify->Window && PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
       });
     if (first)
       worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});

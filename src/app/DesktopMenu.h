@@ -22,12 +22,14 @@ class TImageList;
 class TMenuItem;
 class TPopupMenu;
 
-// How many menu rows fit in the work area of the monitor that holds at (the
-// nearest monitor when none does): its height div (SM_CYMENU + 2), at least 1.
-int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt);
+// How many menu rows of rowHeight pixels fit in the work area of the monitor
+// that holds at (the nearest monitor when none does): its height div
+// (rowHeight + 2), at least 1. A plain menu's rows are SM_CYMENU high.
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt,
+                    int rowHeight = GetSystemMetrics(SM_CYMENU));
 // The rows per column of a menu opened at the mouse pointer, where the tray
 // click, the hotkey and the command line open it.
-int ScreenRowsPerColumn();
+int ScreenRowsPerColumn(int rowHeight = GetSystemMetrics(SM_CYMENU));
 
 // The click handlers that a rebuild binds to the items it makes.
 struct DesktopMenuHandlers {
@@ -55,7 +57,7 @@ public:
   static constexpr wchar_t kDesktopValue[] = L"Desktop";
 
   // Replaceable for tests and benchmarks.
-  std::function<int()> RowsPerColumn = &ScreenRowsPerColumn;
+  std::function<int()> RowsPerColumn = [] { return ScreenRowsPerColumn(); };
   // The widest a caption may be in a menu of so many columns, in pixels; 0
   // or less for no limit.
   std::function<int(int columns)> MaxCaptionWidth = &CursorMonitorCaptionWidth;

@@ -4,6 +4,7 @@
 #include "folders/DesktopMenuLoop.h"
 #include "folders/ShellContextMenu.h"
 #include "ui/forms/Form.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/system/MonitorLayout.h"
 #include "ui/system/Shell.h"
 #include "ui/system/UserEnvironment.h"
@@ -86,6 +87,8 @@ public:
 
   // Replaceable for tests: the monitors the options form is centred on.
   MonitorLookup MonitorAt = &PlatformMonitorAt;
+  // Replaceable for tests: the scale of the monitor the tray menu opens on.
+  std::function<UINT()> MenuDpi = &DpiAtCursor;
 
   static const TMessageMap& ClassMessages();
   const TMessageMap& Messages() const override { return ClassMessages(); }

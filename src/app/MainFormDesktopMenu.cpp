@@ -50,10 +50,14 @@ void TForm1::PopupMenu1Popup(TObject*) {
   WatchDesktopMenu(*menu);
   // The menu opens at the pointer: the shell's icons at the small-icon size
   // of that monitor's scale, not 16 x 16 pictures stretched.
-  const UINT dpi = DpiAtCursor();
+  const UINT dpi = MenuDpi ? MenuDpi() : DpiAtCursor();
   if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971")) {
-    // Long names are shortened as measured in the font the styled menu draws.
-    TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
+    // Long names are shortened as measured in the font the styled menu
+    // draws, and columns hold as many of its rows as fit, at its scale.
+    TheDesktopMenu().CaptionFont = [styling] { return styling->FontAtDpi().Handle(); };
+    TheDesktopMenu().RowsPerColumn = [styling] {
+      return ScreenRowsPerColumn(styling->RowHeight());
+    };
     // Its items drawn at the scale of its icons, found once per opening: the
     // monitor under the pointer asked on every item's measuring and drawing
     // request was most of a large sub-menu's time.

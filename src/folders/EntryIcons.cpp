@@ -4,6 +4,7 @@
 #include "ui/system/AssociatedIcon.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -22,6 +23,13 @@ std::uint64_t Now() {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   return static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
+// The keys of pictures shared by a type's files or by every plain folder:
+// they stay when the picture behind them changes (an application updated
+// with a new icon), unlike an entry's own key.
+bool IsSharedKey(const std::wstring& key) {
+  return key.starts_with(L"type|") || key.starts_with(L"folder|") || key.starts_with(kTypePictureKey);
 }
 
 bool SamePixels(const Picture& a, const Picture& b) {
@@ -87,6 +95,7 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
   plan.Keys.reserve(entries.size());
   plan.Pictures.reserve(entries.size());
   std::unordered_set<std::wstring> asked;
+  std::vector<IconSource> toCheck; // kept pictures asked again, after what is missing
   for (const DesktopEntry& entry : entries) {
     IconSource source =
         sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
@@ -99,13 +108,21 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
       shown = kept.Found.Shown;
       kept.Found.LastUsed = now;
     } else {
-      shown = Placeholder(entry, sources, plan, asked);
+      shown = Placeholder(entry, sources, plan, asked, toCheck);
     }
     plan.Pictures.push_back(shown);
+    if (!asked.insert(source.Key).second) continue;
     // A shortcut's target may have changed while the shortcut did not.
-    const bool find = !known || source.How == IconSource::Lookup::Shortcut;
-    if (find && asked.insert(source.Key).second) plan.ToFind.push_back(std::move(source));
+    if (!known || source.How == IconSource::Lookup::Shortcut)
+      plan.ToFind.push_back(std::move(source));
+    else if (NeedsCheck(source.Key))
+      toCheck.push_back(std::move(source));
   }
+  plan.ToFind.insert(plan.ToFind.end(), std::make_move_iterator(toCheck.begin()),
+                     std::make_move_iterator(toCheck.end()));
+  // What is looked up now is as new as a check would make it.
+  for (const IconSource& source : plan.ToFind)
+    if (IsSharedKey(source.Key)) checked_.insert(source.Key);
   // What the menu showed before and shows no more loses its mark.
   std::vector<std::wstring>& shownBefore = menus_[slot].Keys;
   if (shownBefore.empty()) {
@@ -121,11 +138,19 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
   return plan;
 }
 
+bool EntryIcons::NeedsCheck(const std::wstring& key) const {
+  return IsSharedKey(key) && !checked_.contains(key);
+}
+
 Picture EntryIcons::Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
-                                std::unordered_set<std::wstring>& asked) {
+                                std::unordered_set<std::wstring>& asked,
+                                std::vector<IconSource>& toCheck) {
   if (std::optional<IconSource> type = sources.PlaceholderOf(entry.Name, entry.Attributes)) {
-    if (auto kept = pictures_.find(type->Key); kept != pictures_.end() && kept->second.Found.Shown)
+    if (auto kept = pictures_.find(type->Key); kept != pictures_.end() && kept->second.Found.Shown) {
+      if (NeedsCheck(type->Key) && asked.insert(type->Key).second)
+        toCheck.push_back(std::move(*type));
       return kept->second.Found.Shown;
+    }
     // The type's picture first: it stands in for the others of its type.
     if (asked.insert(type->Key).second) plan.ToFind.insert(plan.ToFind.begin(), std::move(*type));
   }
@@ -146,6 +171,9 @@ Picture EntryIcons::PlainPicture(bool folder) {
 }
 
 bool EntryIcons::Keep(const std::wstring& key, Picture picture) {
+  // A lookup asked for before a change of scale answers at the old size:
+  // such a picture fits no image list the menus now use.
+  if (!picture || picture->Width() != width_ || picture->Height() != height_) return false;
   auto kept = pictures_.find(key);
   if (kept == pictures_.end()) {
     // No menu shows it any more: news for whatever still does, not kept.

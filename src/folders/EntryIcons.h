@@ -28,6 +28,10 @@ namespace trelvix {
 // - a shortcut has a key of its own that changes with the shortcut file; it
 //   shows its target's icon (or the icon it names), which is checked again on
 //   every rebuild, since the target may change without the shortcut.
+// The keys of a type's and of the folders' picture stay when the picture
+// behind them changes (an application updated with a new icon): a picture
+// kept under one (by this process or, through the cache file, an earlier one)
+// is looked up once more in each process, after what a plan is missing.
 // A picture is kept while a menu shows its key, with a mark of the menus that
 // do: the tray menu, and the sub-menus opened last (at most
 // kRememberedSubmenus of them; opening a sub-menu counts as a use of the
@@ -61,7 +65,8 @@ public:
 
   // Keeps a found picture while a menu shows its key (a type's always); true
   // when it differs from the one kept before under its key, or none was (a
-  // late answer for an older rebuild fills the keys too).
+  // late answer for an older rebuild fills the keys too). A picture of
+  // another size than the last plan's is neither kept nor news (false).
   bool Keep(const std::wstring& key, Picture picture);
 
   // Whether a picture is kept under key.
@@ -98,12 +103,15 @@ private:
   void Unmark(size_t slot, const std::vector<std::wstring>& keys);
   void Reset(int width, int height);
   Picture Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,
-                      std::unordered_set<std::wstring>& asked);
+                      std::unordered_set<std::wstring>& asked, std::vector<IconSource>& toCheck);
+  // Whether a kept picture's key is one to look up once more in this process.
+  bool NeedsCheck(const std::wstring& key) const;
   Picture PlainPicture(bool folder);
 
   int width_ = 0;
   int height_ = 0;
   std::unordered_map<std::wstring, Kept> pictures_;
+  std::unordered_set<std::wstring> checked_; // shared keys looked up again in this process
   std::vector<MenuUse> menus_ = std::vector<MenuUse>(1); // the tray menu's first
   std::uint64_t openings_ = 0;
   Picture plainDocument_, plainFolder_;

@@ -32,7 +32,7 @@ struct IconWorker::Shared {
   int Busy = 0;
   bool Watching = false; // the watch thread runs
   std::vector<FoundPicture> Found;
-  bool Notified = false; // a notification is out and nothing was taken since
+  bool Notified = false; // a notification went out and nothing was taken since
   bool Stopping = false;
   // Threads gone from Lookers that still let go of their shell objects and
   // their apartment: a process that ends under them may not end cleanly.
@@ -163,10 +163,14 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
       }
       if (notify) {
         lock.unlock();
+        bool told = false;
         try {
-          notify();
+          told = notify();
         } catch (...) {}
         lock.lock();
+        // A post that failed (the window gone, its queue full) told nobody:
+        // the next result tries again.
+        if (!told) shared->Notified = false;
       }
       // Idle only once the news is out.
       self->Busy = false;

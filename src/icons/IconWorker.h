@@ -24,10 +24,12 @@ struct FoundPicture {
 // is left. What they find waits in the worker until taken; each time
 // something new waits, Notify is called on a worker's thread (it may post a
 // message, nothing more): the worker never touches a window or a component.
+// Notify says whether the news went out; until something is taken it is not
+// called again, unless it could not tell (then the next result tries again).
 // The threads are started on the first Find.
 class IconWorker {
 public:
-  using NotifyCall = std::function<void()>;
+  using NotifyCall = std::function<bool()>;
 
   explicit IconWorker(NotifyCall notify);
   // Waits a moment for the thread to end; a thread stuck in a lookup (a file

@@ -93,6 +93,10 @@ public:
   // one fixed here (0 follows the monitor again).
   UINT Dpi() const { return dpi_; }
   void SetFixedDpi(UINT dpi);
+  // The font items are drawn in, at the menu's DPI; valid until the next call.
+  TFont& FontAtDpi();
+  // How tall an item of a caption with no sub-items is drawn at the menu's DPI.
+  int RowHeight();
   // The banner's band in the coordinates of the menu's item area.
   const RECT& BannerRect() const { return bannerRect_; }
   bool BannerPending() const { return bannerPending_; }
@@ -211,6 +215,8 @@ private:
   int FindAccelIndex(TMessage& message);
   void CopyWindowList(TMessage& message);
   int CalcItemHeight(TMenuItem* item);
+  // The height of an item with this caption, measured in canvas_.
+  int TextRowHeight(std::wstring_view caption);
   int CalcItemWidth(TMenuItem* item);
   const SiblingWidths& WidthsOf(TMenuItem* parent);
   int AmpersandWidth();
@@ -238,6 +244,7 @@ private:
   TWindowSubclass formSubclass_; // FormWndInstance and PrevFormWndProc
   TColor hiliteBar_;
   TFont hiliteFont_;
+  TFont fontAtDpi_; // lent out by FontAtDpi
   int checkCellWidth_;
   int checkCellHeight_;
   TBitmap radioMarkBitmap_;

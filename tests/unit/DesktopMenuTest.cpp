@@ -17,6 +17,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <iterator>
@@ -1481,6 +1482,41 @@ TEST_F(DesktopMenuTest, ALateAnswerForAnEarlierRebuildLandsOnlyWhereItsKeyIsShow
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"b.txt"));
 }
 
+TEST_F(DesktopMenuTest, PicturesOfAnotherSizeThanTheListsAreNeitherKeptNorShown) {
+  for (const wchar_t* name : {L"Tool.exe", L"a.txt"}) ASSERT_TRUE(desktop_.AddFile(name));
+  // The program's own icon is looked up at 16 x 16 and does not answer yet.
+  builder_.IconOf = [gate = gate_](const std::wstring& path) {
+    if (FileNameOf(path) == L"Tool.exe") gate->Pass();
+    return SolidIcon(ColorOf(FileNameOf(path)));
+  };
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  // The menu opens again on a monitor of another scale before those answer;
+  // the new lookups answer first.
+  images_->SetWidth(24);
+  images_->SetHeight(24);
+  builder_.IconOf = [](const std::wstring& path) { return SolidIcon(ColorOf(FileNameOf(path))); };
+  builder_.KindIconOf = [](const std::wstring& name, DWORD) { return SolidIcon(ColorOf(name)); };
+  RebuildNow();
+  const DWORD deadline = GetTickCount() + 20000;
+  while (builder_.EntriesWaiting() > 0 && GetTickCount() < deadline) {
+    EXPECT_NO_THROW(builder_.PicturesArrived(*images_));
+    Sleep(10);
+  }
+  ASSERT_EQ(builder_.EntriesWaiting(), 0);
+  // Then the old-size answers come.
+  gate_->Open();
+  EXPECT_NO_THROW(builder_.WaitForPictures(*images_));
+  ASSERT_EQ(images_->Width(), 24);
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"Tool.exe"));
+  // Nothing of the old size was kept: the next rebuild shows every entry.
+  EXPECT_NO_THROW(RebuildNow());
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"Tool.exe"));
+}
+
 TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
@@ -1500,6 +1536,42 @@ TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
   EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
+}
+
+TEST_F(DesktopMenuTest, TypeAndFolderPicturesKeptEarlierAreLookedUpAgainOncePerProcess) {
+  ASSERT_TRUE(desktop_.AddFile(L"a.txt"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ScratchDesktop cacheFolder;
+  const std::wstring cache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  builder_.IconCache = cache;
+  Rebuild();
+  ASSERT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  ASSERT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  // The next process, after the program behind .txt files and the folder
+  // icon were updated: their keys are the same, their pictures are not.
+  menu_ = new TPopupMenu(&owner_);
+  images_ = new TImageList(&owner_);
+  builder_ = DesktopMenu();
+  builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
+  builder_.SharedDesktop = [] { return std::wstring(); };
+  builder_.IconCache = cache;
+  const COLORREF updated = RGB(0x30, 0x90, 0x60);
+  auto lookups = std::make_shared<std::atomic<int>>(0);
+  builder_.IconOf = [lookups, updated](const std::wstring&) {
+    ++*lookups;
+    return SolidIcon(updated);
+  };
+  builder_.KindIconOf = [lookups, updated](const std::wstring&, DWORD) {
+    ++*lookups;
+    return SolidIcon(updated);
+  };
+  Rebuild();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), updated);
+  EXPECT_EQ(ImageColor(*images_, 1), updated);
+  const int once = *lookups;
+  Rebuild();
+  EXPECT_EQ(*lookups, once) << "looked up again within the same process";
 }
 
 TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSubmenus) {

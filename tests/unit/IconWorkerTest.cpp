@@ -21,7 +21,7 @@ TEST(IconWorkerChild, DISABLED_EndsWhileALookupNeverReturns) {
   UniqueHandle<HANDLE, &CloseHandle> started(
       OpenEventW(EVENT_MODIFY_STATE, FALSE,
                  (kLookupStartedEvent + std::to_wstring(GetCurrentProcessId())).c_str()));
-  IconWorker worker([] {});
+  IconWorker worker([] { return true; });
   IconSource source{L"own|stuck", IconSource::Lookup::Path, L"C:\\stuck.dat"};
   worker.Find({source}, 16, 16,
               {[event = started.get()](const std::wstring&) {
@@ -64,6 +64,7 @@ TEST(IconWorker, FindsEachSourceInOrderAndNotifiesOnItsThread) {
   IconWorker worker([&] {
     ++notifications;
     if (GetCurrentThreadId() == testThread) otherThread = false;
+    return true;
   });
   std::vector<IconSource> sources;
   for (const wchar_t* key : {L"own|a", L"own|b", L"own|c"})
@@ -92,7 +93,7 @@ TEST(IconWorker, FindsEachSourceInOrderAndNotifiesOnItsThread) {
 TEST(IconWorker, ALookupThatIsStuckDoesNotHoldTheOthers) {
   // Opened at the end, so that the stuck thread ends with the test.
   auto release = std::make_shared<std::atomic<bool>>(false);
-  IconWorker worker([] {});
+  IconWorker worker([] { return true; });
   std::vector<IconSource> sources;
   for (const wchar_t* key : {L"own|stuck", L"own|a", L"own|b"})
     sources.push_back({key, IconSource::Lookup::Path, key});
@@ -113,6 +114,24 @@ TEST(IconWorker, ALookupThatIsStuckDoesNotHoldTheOthers) {
   *release = true;
   ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
   ASSERT_EQ(worker.Take().size(), 1u);
+}
+
+TEST(IconWorker, ANotificationThatCouldNotBePostedIsMadeAgainByTheNextResult) {
+  // The first post fails (the window was gone, or its queue full); nothing
+  // is taken in between, as nothing heard of the first result.
+  std::atomic<int> notifications = 0;
+  IconWorker worker([&] { return ++notifications > 1; });
+  const IconLookups lookups{[](const std::wstring&) {
+                              return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+                            },
+                            {}};
+  worker.Find({{L"own|a", IconSource::Lookup::Path, L"a"}}, 16, 16, lookups);
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  ASSERT_EQ(notifications, 1);
+  worker.Find({{L"own|b", IconSource::Lookup::Path, L"b"}}, 16, 16, lookups);
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(notifications, 2) << "after one failed post no later result was announced";
+  EXPECT_EQ(worker.Take().size(), 2u);
 }
 
 } // namespace

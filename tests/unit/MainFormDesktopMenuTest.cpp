@@ -9,7 +9,9 @@
 #include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/forms/FormReader.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/graphics/ImageList.h"
+#include "ui/system/MonitorLayout.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupList.h"
@@ -156,6 +158,31 @@ TEST_F(MainFormDesktopMenuTest, EnterOpensTheFolderWhoseItemTheKeysHighlighted) 
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(calls_[0].File, desktop_.Directory() + c.Opened);
   }
+}
+
+TEST_F(MainFormDesktopMenuTest, AboveTheSystemsScaleCaptionsAndColumnsFollowTheMenusScale) {
+  auto* styling = new TPopupMenus97(&form_);
+  styling->SetName(L"PopupMenus971");
+  styling->SetPopupMenu(menu_);
+  styling->SetImages(images_);
+  ASSERT_TRUE(desktop_.AddFile(L"Notes.txt"));
+  constexpr UINT kMenuDpi = 144; // a 150 % monitor beside a 100 % one
+  form_.MenuDpi = [] { return kMenuDpi; };
+  form_.PopupMenu1Popup(menu_);
+  DesktopMenu& desktopMenu = TheDesktopMenu();
+  // Long captions are cut to the bound as measured in the font the menu
+  // draws them in at its scale.
+  ASSERT_TRUE(desktopMenu.CaptionFont);
+  LOGFONTW measured{};
+  ASSERT_GT(GetObjectW(desktopMenu.CaptionFont(), sizeof(measured), &measured), 0);
+  EXPECT_EQ(measured.lfHeight, ScaleToDpi(styling->Font().Height(), kMenuDpi));
+  // Its rows are at least as tall as their image cells at that scale: no
+  // more of them to a column than the work area holds.
+  ASSERT_EQ(images_->Height(), SystemMetricForDpi(SM_CYSMICON, kMenuDpi));
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  const RECT work = PlatformMonitorAt(pointer).Work;
+  EXPECT_LE(desktopMenu.RowsPerColumn() * (images_->Height() + 2), work.bottom - work.top);
 }
 
 TEST_F(MainFormDesktopMenuTest, PopupHandlerIsFoundByNameAndRebuildsTheMenu) {
