@@ -48,6 +48,7 @@ TCustomMenus97::TCustomMenus97(TComponent* owner)
   hiliteFont_.SetColor(clHighlightText);
   bannerFont_.SetName(L"Arial");
   bannerFont_.SetSize(12);
+  palette_ = CurrentPalette(colorMode_);
   LoadMarks();
   windowItemCopies_.reserve(5);
   font_.OnChange = [this](TObject* sender) { FontChanged(sender); };
@@ -114,6 +115,20 @@ void TCustomMenus97::SetMenus97Look(TMenus97Look value) {
   menus97Look_ = value;
   if (IsMainMenuFlavour())
     if (TForm* form = OwnerForm()) DrawMenuBar(form->Handle());
+}
+
+void TCustomMenus97::SetColorMode(TColorMode value) {
+  colorMode_ = value;
+  UsePalette(CurrentPalette(value));
+}
+
+void TCustomMenus97::UsePalette(const TPalette& palette) {
+  if (palette == palette_) return;
+  const bool sameMarks = palette.Kind == palette_.Kind && palette.MarkInk == palette_.MarkInk &&
+                         palette.MarkBoard == palette_.MarkBoard &&
+                         palette.MarkClear == palette_.MarkClear;
+  palette_ = palette;
+  if (!sameMarks) LoadMarks();
 }
 
 void TCustomMenus97::SetMenu(TMenu* value) {
@@ -260,6 +275,8 @@ void TCustomMenus97::RouteItemRequest(TMessage& message) {
 }
 
 void TCustomMenus97::MenuOpening() {
+  // A mode or high contrast switched since the last menu shows in this one.
+  UsePalette(RefreshPalette(colorMode_));
   if (banner_) bannerPending_ = true;
   itemAreaOrigins_.clear(); // a new window, maybe elsewhere
 }
@@ -280,21 +297,33 @@ void TCustomMenus97::FollowDpi() {
 }
 
 void TCustomMenus97::LoadMarks() {
-  // The resources' pictures at 96 dpi; elsewhere painted at the scale, since
-  // a stretched 17-pixel glyph has uneven strokes.
-  if (dpi_ == kDesignDpi) {
+  // The resources' pictures at 96 dpi in the light look; elsewhere painted at
+  // the scale, since a stretched 17-pixel glyph has uneven strokes, or in the
+  // palette's colours.
+  if (dpi_ == kDesignDpi && palette_.Kind == TPaletteKind::Light) {
     HINSTANCE module = GetModuleHandleW(nullptr);
     radioMarkBitmap_.LoadFromResourceName(module, L"RadioMark");
     checkMarkBitmap_.LoadFromResourceName(module, L"CheckMark");
     return;
   }
-  PaintMenuMark(radioMarkBitmap_, TMenuMarkKind::Radio, dpi_);
-  PaintMenuMark(checkMarkBitmap_, TMenuMarkKind::Check, dpi_);
+  const TMenuMarkColours colours{palette_.MarkInk, palette_.MarkBoard, palette_.MarkClear};
+  PaintMenuMark(radioMarkBitmap_, TMenuMarkKind::Radio, dpi_, colours);
+  PaintMenuMark(checkMarkBitmap_, TMenuMarkKind::Check, dpi_, colours);
 }
 
 void TCustomMenus97::AssignScaledFont(TFont& target, const TFont& source) const {
   target.Assign(source);
   target.SetHeight(Scaled(source.Height()));
+}
+
+void TCustomMenus97::UseFont(const TFont& source, COLORREF TPalette::*role) {
+  AssignScaledFont(canvas_.Font(), source);
+  canvas_.Font().SetColor(static_cast<TColor>(palette_.ColorOf(source.Color(), role)));
+}
+
+void TCustomMenus97::UseBrush(COLORREF TPalette::*role) {
+  canvas_.Brush().Assign(brush_);
+  canvas_.Brush().SetColor(static_cast<TColor>(palette_.ColorOf(brush_.Color(), role)));
 }
 
 int TCustomMenus97::CellWidth() const {
