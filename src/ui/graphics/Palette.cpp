@@ -38,10 +38,11 @@ bool ModeIsDark(TColorMode mode) {
   DWORD data = 1;
   DWORD size = sizeof(data);
   const wchar_t* value = mode == cmWindowsMode ? kSystemUsesLightTheme : kAppsUseLightTheme;
-  // RRF_RT_REG_DWORD refuses a value of another type: it reads as light.
+  // RRF_RT_REG_DWORD refuses a value of another type, which reads as light;
+  // so does a DWORD value of fewer than four bytes (Wine hands those over).
   return RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, value, RRF_RT_REG_DWORD, nullptr, &data,
                       &size) == ERROR_SUCCESS &&
-         data == kDarkValue;
+         size == sizeof(data) && data == kDarkValue;
 }
 
 bool HighContrastIsOn() {
