@@ -131,6 +131,28 @@ void TCustomMenus97::UsePalette(const TPalette& palette) {
   if (!sameMarks) LoadMarks();
 }
 
+void TCustomMenus97::PaintMenuBackground(HMENU menu) {
+  if (!menu || !IsMenu(menu)) return;
+  MENUINFO info{sizeof(info)};
+  info.fMask = MIM_BACKGROUND;
+  if (palette_.Kind == TPaletteKind::Light) {
+    // Left alone unless a dark look gave it a brush before.
+    if (!menuBackground_ || !GetMenuInfo(menu, &info) || info.hbrBack != menuBackground_.get())
+      return;
+    info.hbrBack = nullptr;
+    SetMenuInfo(menu, &info);
+    return;
+  }
+  LOGBRUSH kept{};
+  if (!menuBackground_ || !GetObjectW(menuBackground_.get(), sizeof(kept), &kept) ||
+      kept.lbColor != palette_.Face) {
+    if (menuBackground_) replacedBackgrounds_.push_back(std::move(menuBackground_));
+    menuBackground_.reset(CreateSolidBrush(palette_.Face));
+  }
+  info.hbrBack = menuBackground_.get();
+  SetMenuInfo(menu, &info);
+}
+
 void TCustomMenus97::SetMenu(TMenu* value) {
   if (value == attachedMenu_) return;
   if (attachedMenu_) {
@@ -274,9 +296,10 @@ void TCustomMenus97::RouteItemRequest(TMessage& message) {
   if (TCustomMenus97* component = FromItemData(data)) component->Dispatch(message);
 }
 
-void TCustomMenus97::MenuOpening() {
+void TCustomMenus97::MenuOpening(HMENU menu) {
   // A mode or high contrast switched since the last menu shows in this one.
   UsePalette(RefreshPalette(colorMode_));
+  PaintMenuBackground(menu);
   if (banner_) bannerPending_ = true;
   itemAreaOrigins_.clear(); // a new window, maybe elsewhere
 }
@@ -339,6 +362,7 @@ int TCustomMenus97::CellHeight() const {
 }
 
 void TCustomMenus97::MenuLoopEnded() {
+  replacedBackgrounds_.clear();
   bannerPicture_.Bitmap.reset();
   itemAreaOrigins_.clear();
 }
@@ -364,7 +388,7 @@ void TCustomMenus97::FormWndProc(TMessage& message) {
     switch (message.Msg) {
     case WM_INITMENUPOPUP:
       CopyWindowList(message);
-      MenuOpening();
+      MenuOpening(reinterpret_cast<HMENU>(message.WParam));
       break;
     case WM_ENTERMENULOOP:
       windowListCopied_ = false;

@@ -173,8 +173,10 @@ protected:
   bool HandleMenuMessage(TMessage& message);
   // Routes a measuring or drawing request to the item's component.
   static void RouteItemRequest(TMessage& message);
-  // A menu opened: the banner is placed anew at the next drawing.
-  void MenuOpening();
+  // A menu opened: the palette is read, the menu's own background (its
+  // margins, separators and gaps) takes its face, and the banner is placed
+  // anew at the next drawing.
+  void MenuOpening(HMENU menu);
   // The menu loop ended: what was kept for its menu windows goes.
   void MenuLoopEnded();
   // Takes the DPI of the menu's monitor before a measuring or drawing request.
@@ -183,6 +185,9 @@ protected:
   void LoadMarks();
   // Draws from now on in palette (the glyphs made again for its colours).
   void UsePalette(const TPalette& palette);
+  // The face as menu's background in the dark look and high contrast; the
+  // platform's own background in the light look.
+  void PaintMenuBackground(HMENU menu);
   // The canvas's font: source at the menu's DPI, its colour drawn in role.
   void UseFont(const TFont& source, COLORREF TPalette::*role);
   // The canvas's brush: Brush, its colour drawn in role.
@@ -272,6 +277,10 @@ private:
   UINT fixedDpi_ = 0;
   TColorMode colorMode_ = cmAppMode;
   TPalette palette_;
+  // The background given to the menus, and the ones it replaced within the
+  // menu loop, which the loop's open menus may still paint with.
+  UniqueHBrush menuBackground_;
+  std::vector<UniqueHBrush> replacedBackgrounds_;
 
   // Kept so that measuring a menu of n items takes time linear in n, and the
   // banner is drawn once per menu window and size.
