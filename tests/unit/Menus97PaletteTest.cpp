@@ -2,6 +2,7 @@
 // face and text, the highlight bar, a raised image cell's edges and a sunken
 // mark in the dark look, the Windows mode against the app mode, high contrast
 // over both, and a switch that shows in the next menu that opens.
+#include "FakeHighContrast.h"
 #include "Menus97Fixture.h"
 #include "OpenedMenu.h"
 #include "ScratchRegistry.h"
@@ -22,13 +23,6 @@ using test::ScratchRegistry;
 constexpr COLORREF kGround = RGB(0, 128, 0);
 const RECT kRow{0, 0, 200, 20};
 
-bool highContrastOn = false;
-BOOL WINAPI FakeHighContrast(UINT action, UINT, PVOID data, UINT) {
-  if (action != SPI_GETHIGHCONTRAST) return FALSE;
-  static_cast<HIGHCONTRASTW*>(data)->dwFlags = highContrastOn ? HCF_HIGHCONTRASTON : 0;
-  return TRUE;
-}
-
 int CountOf(const MemoryPicture& picture, const RECT& area, COLORREF colour) {
   return picture.Count(area, colour);
 }
@@ -37,14 +31,7 @@ class Menus97Palette : public test::Menus97Fixture {
 protected:
   void SetUp() override {
     ASSERT_TRUE(registry_.Ok());
-    saved_ = SystemParametersInfoCall;
-    SystemParametersInfoCall = &FakeHighContrast;
-    highContrastOn = false;
     Menus97Fixture::SetUp();
-  }
-  void TearDown() override {
-    Menus97Fixture::TearDown();
-    SystemParametersInfoCall = saved_;
   }
   static void SetMode(const wchar_t* value, DWORD light) {
     ASSERT_TRUE(ScratchRegistry::SetDword(kPersonalizeKey, value, light));
@@ -61,7 +48,7 @@ protected:
   }
 
   ScratchRegistry registry_;
-  TSystemParametersInfo saved_ = nullptr;
+  test::FakeHighContrast highContrast_;
   MemoryPicture picture_{220, 30, kGround};
 };
 
@@ -83,7 +70,7 @@ TEST_F(Menus97Palette, RowsCellsAndMarksAreDrawnInThePaletteOfTheirMode) {
     SCOPED_TRACE(c.Name);
     SetMode(kAppsUseLightTheme, c.AppsLight);
     SetMode(kSystemUsesLightTheme, c.SystemLight);
-    highContrastOn = c.HighContrast;
+    highContrast_.Set(c.HighContrast);
     menu_->Items()->Clear();
     TPopupMenus97* styling = NewStyling();
     styling->SetColorMode(c.Mode);

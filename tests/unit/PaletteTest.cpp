@@ -2,6 +2,7 @@
 // missing or odd value means), high contrast over both, the colours of each
 // look, and the contrast of every text of the dark set on its background.
 #include "ui/graphics/Palette.h"
+#include "FakeHighContrast.h"
 #include "ScratchRegistry.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,28 @@ namespace {
 
 using test::ScratchRegistry;
 
-// High contrast as a test wants it, through the palette's seam.
-bool highContrastOn = false;
-BOOL WINAPI FakeHighContrast(UINT action, UINT, PVOID data, UINT) {
-  if (action != SPI_GETHIGHCONTRAST) return FALSE;
-  static_cast<HIGHCONTRASTW*>(data)->dwFlags = highContrastOn ? HCF_HIGHCONTRASTON : 0;
-  return TRUE;
-}
-
 class PaletteTest : public test::ScratchRegistryTest {
 protected:
-  void SetUp() override {
-    ScratchRegistryTest::SetUp();
-    saved_ = SystemParametersInfoCall;
-    SystemParametersInfoCall = &FakeHighContrast;
-    highContrastOn = false;
-  }
-  void TearDown() override { SystemParametersInfoCall = saved_; }
-  TSystemParametersInfo saved_ = nullptr;
+  test::FakeHighContrast highContrast_;
+};
+
+// The system colour each role of the light look and of high contrast is.
+struct SystemRole {
+  const char* Name;
+  COLORREF TPalette::*Role;
+  int Light, HighContrast;
+};
+const SystemRole kSystemRoles[] = {
+    {"Face", &TPalette::Face, COLOR_BTNFACE, COLOR_BTNFACE},
+    {"Text", &TPalette::Text, COLOR_WINDOWTEXT, COLOR_BTNTEXT},
+    {"Highlight", &TPalette::Highlight, COLOR_HIGHLIGHT, COLOR_HIGHLIGHT},
+    {"HighlightText", &TPalette::HighlightText, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHTTEXT},
+    {"DisabledText", &TPalette::DisabledText, COLOR_BTNSHADOW, COLOR_GRAYTEXT},
+    {"LightEdge", &TPalette::LightEdge, COLOR_BTNHIGHLIGHT, COLOR_BTNHIGHLIGHT},
+    {"DarkEdge", &TPalette::DarkEdge, COLOR_BTNSHADOW, COLOR_BTNSHADOW},
+    {"BannerFace", &TPalette::BannerFace, COLOR_ACTIVECAPTION, COLOR_ACTIVECAPTION},
+    {"BannerText", &TPalette::BannerText, COLOR_CAPTIONTEXT, COLOR_CAPTIONTEXT},
+    {"Link", &TPalette::Link, -1, COLOR_HOTLIGHT}, // light: the link label's blue
 };
 
 TEST_F(PaletteTest, EachModeIsReadFromItsOwnValueAndAnythingButADwordZeroIsLight) {
@@ -95,21 +100,13 @@ TEST_F(PaletteTest, EachModeIsReadFromItsOwnValueAndAnythingButADwordZeroIsLight
 
 TEST_F(PaletteTest, HighContrastWinsOverEitherModeAndIsMadeOfSystemColoursOnly) {
   ASSERT_TRUE(ScratchRegistry::SetDword(kPersonalizeKey, kAppsUseLightTheme, 0));
-  highContrastOn = true;
+  highContrast_.Set(true);
   for (TColorMode mode : {cmAppMode, cmWindowsMode}) {
     EXPECT_TRUE(ReadColorScheme(mode).HighContrast);
     const TPalette& palette = RefreshPalette(mode);
     EXPECT_EQ(palette.Kind, TPaletteKind::HighContrast);
-    EXPECT_EQ(palette.Face, GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(palette.Text, GetSysColor(COLOR_BTNTEXT));
-    EXPECT_EQ(palette.Highlight, GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(palette.HighlightText, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    EXPECT_EQ(palette.DisabledText, GetSysColor(COLOR_GRAYTEXT));
-    EXPECT_EQ(palette.LightEdge, GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(palette.DarkEdge, GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(palette.BannerFace, GetSysColor(COLOR_ACTIVECAPTION));
-    EXPECT_EQ(palette.BannerText, GetSysColor(COLOR_CAPTIONTEXT));
-    EXPECT_EQ(palette.Link, GetSysColor(COLOR_HOTLIGHT));
+    for (const SystemRole& role : kSystemRoles)
+      EXPECT_EQ(palette.*role.Role, GetSysColor(role.HighContrast)) << role.Name;
     // No engraving, no checkerboard: shades the theme did not choose.
     EXPECT_FALSE(palette.EngravedDisabledText);
     EXPECT_EQ(palette.MarkInk, palette.Text);
@@ -119,22 +116,17 @@ TEST_F(PaletteTest, HighContrastWinsOverEitherModeAndIsMadeOfSystemColoursOnly) 
     EXPECT_EQ(palette.ColorOf(RGB(255, 0, 0), &TPalette::Highlight), GetSysColor(COLOR_HIGHLIGHT));
   }
   // The query failing counts as off.
+  const TSystemParametersInfo fake = SystemParametersInfoCall;
   SystemParametersInfoCall = [](UINT, UINT, PVOID, UINT) -> BOOL { return FALSE; };
   EXPECT_FALSE(ReadColorScheme(cmAppMode).HighContrast);
+  SystemParametersInfoCall = fake;
 }
 
 TEST_F(PaletteTest, TheLightLookIsTheSystemColoursAndKeepsTheHostsSettings) {
   const TPalette palette = PaletteOf(TColorScheme{});
   EXPECT_EQ(palette.Kind, TPaletteKind::Light);
-  EXPECT_EQ(palette.Face, GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(palette.Text, GetSysColor(COLOR_WINDOWTEXT));
-  EXPECT_EQ(palette.Highlight, GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_EQ(palette.HighlightText, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  EXPECT_EQ(palette.DisabledText, GetSysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(palette.LightEdge, GetSysColor(COLOR_BTNHIGHLIGHT));
-  EXPECT_EQ(palette.DarkEdge, GetSysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(palette.BannerFace, GetSysColor(COLOR_ACTIVECAPTION));
-  EXPECT_EQ(palette.BannerText, GetSysColor(COLOR_CAPTIONTEXT));
+  for (const SystemRole& role : kSystemRoles)
+    if (role.Light >= 0) EXPECT_EQ(palette.*role.Role, GetSysColor(role.Light)) << role.Name;
   EXPECT_EQ(palette.Link, RGB(0, 0, 255));
   EXPECT_TRUE(palette.EngravedDisabledText);
   EXPECT_EQ(palette.MarkInk, RGB(0, 0, 0));

@@ -72,20 +72,14 @@ TPalette LightPalette() {
 }
 
 TPalette HighContrastPalette() {
-  // Button text on the button face: the pair a high-contrast theme sets for
-  // dialogs and menus alike. Flat disabled text and a plain mark, since an
+  // The light look's system colours, with button text on the button face
+  // (the pair a high-contrast theme sets for dialogs and menus alike), its
+  // grey text and link colour, flat disabled text and a plain mark: an
   // engraving or a checkerboard are shades the theme did not choose.
-  TPalette palette;
+  TPalette palette = LightPalette();
   palette.Kind = TPaletteKind::HighContrast;
-  palette.Face = GetSysColor(COLOR_BTNFACE);
   palette.Text = GetSysColor(COLOR_BTNTEXT);
-  palette.Highlight = GetSysColor(COLOR_HIGHLIGHT);
-  palette.HighlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
   palette.DisabledText = GetSysColor(COLOR_GRAYTEXT);
-  palette.LightEdge = GetSysColor(COLOR_BTNHIGHLIGHT);
-  palette.DarkEdge = GetSysColor(COLOR_BTNSHADOW);
-  palette.BannerFace = GetSysColor(COLOR_ACTIVECAPTION);
-  palette.BannerText = GetSysColor(COLOR_CAPTIONTEXT);
   palette.Link = GetSysColor(COLOR_HOTLIGHT);
   palette.EngravedDisabledText = false;
   palette.MarkInk = palette.Text;
