@@ -2,6 +2,7 @@
 // missing or odd value means), high contrast over both, the colours of each
 // look, and the contrast of every text of the dark set on its background.
 #include "ui/graphics/Palette.h"
+#include "ContrastRatio.h"
 #include "FakeHighContrast.h"
 #include "ScratchRegistry.h"
 
@@ -141,22 +142,8 @@ TEST_F(PaletteTest, TheLightLookIsTheSystemColoursAndKeepsTheHostsSettings) {
   EXPECT_EQ(dark.ColorOf(clBtnFace, &TPalette::Face), dark.Face);
 }
 
-// WCAG 2's relative luminance and contrast ratio.
-double Luminance(COLORREF colour) {
-  auto linear = [](BYTE value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) +
-         0.0722 * linear(GetBValue(colour));
-}
-double ContrastRatio(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST(PaletteContrast, EveryTextOfTheDarkSetReadsOnItsBackgroundAtFourAndAHalfToOne) {
-  EXPECT_NEAR(ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 21.0, 1e-9);
+  EXPECT_NEAR(test::ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 21.0, 1e-9);
   const TPalette dark = PaletteOf(TColorScheme{true, false});
   struct Pair {
     const char* Text;
@@ -174,7 +161,7 @@ TEST(PaletteContrast, EveryTextOfTheDarkSetReadsOnItsBackgroundAtFourAndAHalfToO
       {"MarkInk", &TPalette::MarkInk, "MarkBoard", &TPalette::MarkBoard},
   };
   for (const Pair& pair : kPairs) {
-    const double ratio = ContrastRatio(dark.*pair.Foreground, dark.*pair.Ground);
+    const double ratio = test::ContrastRatio(dark.*pair.Foreground, dark.*pair.Ground);
     const COLORREF text = dark.*pair.Foreground, ground = dark.*pair.Ground;
     std::printf("%-14s #%02X%02X%02X on %-10s #%02X%02X%02X  %5.2f:1\n", pair.Text, GetRValue(text),
                 GetGValue(text), GetBValue(text), pair.Background, GetRValue(ground),
