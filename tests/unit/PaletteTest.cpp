@@ -18,6 +18,8 @@ namespace {
 
 using test::ScratchRegistry;
 
+BOOL WINAPI FailingQuery(UINT, UINT, PVOID, UINT) { return FALSE; }
+
 class PaletteTest : public test::ScratchRegistryTest {
 protected:
   test::FakeHighContrast highContrast_;
@@ -118,7 +120,7 @@ TEST_F(PaletteTest, HighContrastWinsOverEitherModeAndIsMadeOfSystemColoursOnly) 
   }
   // The query failing counts as off.
   const TSystemParametersInfo fake = SystemParametersInfoCall;
-  SystemParametersInfoCall = [](UINT, UINT, PVOID, UINT) -> BOOL { return FALSE; };
+  SystemParametersInfoCall = &FailingQuery;
   EXPECT_FALSE(ReadColorScheme(cmAppMode).HighContrast);
   SystemParametersInfoCall = fake;
 }
@@ -126,8 +128,11 @@ TEST_F(PaletteTest, HighContrastWinsOverEitherModeAndIsMadeOfSystemColoursOnly) 
 TEST_F(PaletteTest, TheLightLookIsTheSystemColoursAndKeepsTheHostsSettings) {
   const TPalette palette = PaletteOf(TColorScheme{});
   EXPECT_EQ(palette.Kind, TPaletteKind::Light);
-  for (const SystemRole& role : kSystemRoles)
-    if (role.Light >= 0) EXPECT_EQ(palette.*role.Role, GetSysColor(role.Light)) << role.Name;
+  for (const SystemRole& role : kSystemRoles) {
+    if (role.Light >= 0) {
+      EXPECT_EQ(palette.*role.Role, GetSysColor(role.Light)) << role.Name;
+    }
+  }
   EXPECT_EQ(palette.Link, RGB(0, 0, 255));
   EXPECT_TRUE(palette.EngravedDisabledText);
   EXPECT_EQ(palette.MarkInk, RGB(0, 0, 0));
