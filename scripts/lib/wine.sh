@@ -141,6 +141,22 @@ set_display_scale() {
     </dev/null >/dev/null 2>&1
 }
 
+# set_colour_modes APPS WINDOWS: the app mode and the Windows mode of the
+# current prefix's user, each "light" or "dark" (the REG_DWORD values
+# AppsUseLightTheme and SystemUsesLightTheme, 1 and 0). Read by Trelvix each
+# time a menu opens; a running program takes a change once it is announced
+# (wininfo settingchange ImmersiveColorSet).
+set_colour_modes() {
+  local name light mode
+  for name in AppsUseLightTheme:$1 SystemUsesLightTheme:$2; do
+    mode=${name#*:}
+    light=1
+    [ "$mode" = dark ] && light=0
+    "$WINE64" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+      /v "${name%%:*}" /t REG_DWORD /d "$light" /f </dev/null >/dev/null 2>&1 || return 1
+  done
+}
+
 # reg_values KEY: prints "NAME<TAB>DATA" for each value of a key in the current
 # prefix's registry (REG_SZ data as it stands, REG_DWORD as 0x...); fails when
 # the key is absent.
@@ -299,6 +315,8 @@ wine_pids_of() {
 # Sets WINE32_MODE ("natively" or "emulated by qemu") when it can run, and
 # WINE32_EVIDENCE to why when it cannot.
 WINE32_PRELOADER=/usr/lib/wine/wine-preloader
+# The oldest qemu that runs 32-bit Wine programs with threads (see scripts/setup).
+WINE32_QEMU_MIN_MAJOR=10
 can_run_32bit_wine() {
   local output rc
   WINE32_MODE=
@@ -318,7 +336,15 @@ can_run_32bit_wine() {
       WINE32_EVIDENCE="32-bit Wine runs only through qemu here, and $WINE32_PRELOADER (package wine32-preloader:i386) is missing"
       return 1
     fi
-    WINE32_MODE="emulated by qemu"
+    # The emulator the kernel runs (QEMU_VERSION makes qemu print its version).
+    local emulator major
+    emulator=$(QEMU_VERSION=1 "$WINE32" 2>/dev/null | head -n 1)
+    major=$(sed -n 's/^qemu-i386 version \([0-9]*\)\..*/\1/p' <<<"$emulator")
+    if [ -z "$major" ] || [ "$major" -lt "$WINE32_QEMU_MIN_MAJOR" ]; then
+      WINE32_EVIDENCE="32-bit Wine runs only through qemu here, and ${emulator:-the registered emulator} cannot run two threads of a program at once (qemu $WINE32_QEMU_MIN_MAJOR can: run scripts/setup as root)"
+      return 1
+    fi
+    WINE32_MODE="emulated by qemu $major"
   else
     WINE32_MODE=natively
   fi

@@ -104,6 +104,7 @@ std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
 }
 
 void TForm1::WMSettingChange(TMessage& message) {
+  TForm::WMSettingChange(message);
   constexpr std::wstring_view kEnvironmentArea = L"Environment";
   const auto* area = reinterpret_cast<const wchar_t*>(message.LParam);
   if (!area) return;
