@@ -396,6 +396,11 @@ TEST(MainFormHotkey, TheHotkeyWhileTheMenuIsOpenLeavesTheMenuAsItIs) {
     EXPECT_EQ(hotkeysWhileOpen, 1);
     EXPECT_EQ(spy.MenusShown, 1);
     EXPECT_FALSE(keyForTheMenu);
+    // The icon worker done before the form goes, so that this test does not
+    // end inside a lookup.
+    auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
+    ASSERT_NE(images, nullptr);
+    EXPECT_TRUE(TheDesktopMenu().WaitForPictures(*images));
   }
   TkxTray::ShellNotifyIcon = savedShell;
 }

@@ -171,6 +171,7 @@ TEST_F(UserEnvironmentTest, AValueThatCannotBeTakenKeepsItsPreviousValueAndIsRep
   };
   // As launched programs had them before the change.
   Store(HKEY_LOCAL_MACHINE, kSystemKey, L"Path", L"C:\\sys");
+  Store(HKEY_CURRENT_USER, kUserKey, L"Path", L"C:\\mine");
   Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_LONG", L"short");
   Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_GONE", L"kept");
   changeAndLaunch();
@@ -187,28 +188,28 @@ TEST_F(UserEnvironmentTest, AValueThatCannotBeTakenKeepsItsPreviousValueAndIsRep
     changeAndLaunch();
     EXPECT_EQ(Variable(L"TRELVIX_TOOLS"), huge);
     EXPECT_EQ(Variable(L"TRELVIX_LONG"), L"short");
-    EXPECT_EQ(Variable(L"Path"), L"C:\\sys");
-    ASSERT_EQ(test::ReportedErrors().size(), 1u);
-    const std::wstring& said = test::ReportedErrors()[0];
+    EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\mine");
+    EXPECT_EQ(test::ReportedErrors().size(), 1u);
+    const std::wstring said = test::ReportedErrors().empty() ? L"" : test::ReportedErrors()[0];
     EXPECT_NE(said.find(L"TRELVIX_LONG"), std::wstring::npos) << said;
     EXPECT_NE(said.find(L"Path"), std::wstring::npos) << said;
   }
 
   // The user's store cannot be read at all: nothing of it is lost.
   test::ReportedErrors().clear();
-  Store(HKEY_CURRENT_USER, kUserKey, L"Path", L"C:\\mine");
+  Store(HKEY_CURRENT_USER, kUserKey, L"Path", L"C:\\new");
   if (!ScratchRegistry::LockKey(kUserKey)) GTEST_SKIP() << "key security is not enforced here";
   changeAndLaunch();
   ScratchRegistry::UnlockKey(kUserKey);
   EXPECT_EQ(Variable(L"TRELVIX_TOOLS"), huge);
   EXPECT_EQ(Variable(L"TRELVIX_GONE"), L"kept");
-  EXPECT_EQ(Variable(L"Path"), L"C:\\sys");
-  ASSERT_EQ(test::ReportedErrors().size(), 1u);
-  EXPECT_NE(test::ReportedErrors()[0].find(L"HKEY_CURRENT_USER\\Environment"), std::wstring::npos)
-      << test::ReportedErrors()[0];
+  EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\mine");
+  EXPECT_EQ(test::ReportedErrors().size(), 1u);
+  const std::wstring said = test::ReportedErrors().empty() ? L"" : test::ReportedErrors()[0];
+  EXPECT_NE(said.find(L"HKEY_CURRENT_USER\\Environment"), std::wstring::npos) << said;
   // Readable again, the store is taken at the next launch.
   form->LaunchAndReport(L"C:\\nothing.exe", L"", SW_SHOW);
-  EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\mine");
+  EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\new");
   test::ReportedErrors().clear();
 }
 
