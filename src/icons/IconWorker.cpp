@@ -2,13 +2,13 @@
 
 #include <objbase.h>
 
+#include <compare>
 #include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
 #include <set>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 namespace trelvix {
@@ -160,10 +160,10 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
         height = shared->Height;
         finder = std::make_unique<IconFinder>(width, height);
       }
-      // Queued twice in one call, and the first is still being looked up.
+      const IconLookups lookups = shared->Lookups;
+      // Queued again before its first lookup started, which still runs.
       const KeyInFlight inFlight{source.Key, width, height};
       if (!shared->InFlight.insert(inFlight).second) continue;
-      const IconLookups lookups = shared->Lookups;
       self->Busy = true;
       self->Since = Clock::now();
       ++shared->Busy;
