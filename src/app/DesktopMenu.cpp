@@ -171,7 +171,12 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
   }
   if (unsaved_ && worker_->Idle()) {
     unsaved_ = false;
-    IconCacheFile(IconCache).Save(kept.Pictures(), kept.Width(), kept.Height());
+    // Written on a thread of its own: the menu may be open, and a disk can
+    // take its time.
+    if (!IconCache.empty()) {
+      if (!cacheWriter_) cacheWriter_ = std::make_unique<IconCacheWriter>(SaveIconCache);
+      cacheWriter_->Write(IconCache, kept.Pictures(), kept.Width(), kept.Height());
+    }
   }
   // The image list may have been given other pictures since (another size):
   // only a list holding the open menus' images is changed.
@@ -190,9 +195,14 @@ int DesktopMenu::EntriesWaiting() const {
 }
 
 bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   const bool idle = !worker_ || worker_->WaitIdle(limit);
   PicturesArrived(images);
-  return idle;
+  const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now()),
+                             std::chrono::milliseconds(0));
+  const bool written = !cacheWriter_ || cacheWriter_->WaitIdle(left);
+  return idle && written;
 }
 
 DesktopMenu& TheDesktopMenu() {

@@ -3,6 +3,7 @@
 #include "folders/DesktopCaption.h"
 #include "folders/FolderMenu.h"
 #include "folders/SharedDesktop.h"
+#include "icons/IconCacheWriter.h"
 #include "icons/IconWorker.h"
 #include "ui/core/Events.h"
 #include "ui/system/AssociatedIcon.h"
@@ -86,9 +87,13 @@ public:
   bool FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu);
 
   // The file that keeps the pictures across processes (see IconCacheFile);
-  // empty: none. Read by the first rebuild, written when the worker has
-  // found something new and has nothing left to find.
+  // empty: none. Read by the first rebuild, written in the background (see
+  // IconCacheWriter) when the worker has found something new and has nothing
+  // left to find.
   std::wstring IconCache;
+  // Writes the pictures to the cache file, on the writer's thread;
+  // replaceable for tests.
+  IconCacheWriter::SaveCall SaveIconCache = &IconCacheWriter::SaveToFile;
 
   // Posted to the notify window when the worker has found pictures; its
   // handler calls PicturesArrived.
@@ -101,7 +106,8 @@ public:
   // keys, and redraws the open menus' windows. True when an image changed.
   bool PicturesArrived(TImageList& images);
   // Waits until the worker has found everything the last rebuild asked for
-  // (or the time is up), then as PicturesArrived. True when all was found.
+  // (or the time is up), then as PicturesArrived, then until the cache file
+  // holds what was found. True when all was found and written.
   bool WaitForPictures(TImageList& images,
                        std::chrono::milliseconds limit = std::chrono::seconds(30));
 
@@ -140,6 +146,7 @@ private:
   };
   std::shared_ptr<Notify> notify_ = std::make_shared<Notify>();
   std::unique_ptr<IconWorker> worker_;
+  std::unique_ptr<IconCacheWriter> cacheWriter_;
   bool cacheRead_ = false;
   bool unsaved_ = false; // pictures found that the cache file does not hold yet
 };

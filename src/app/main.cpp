@@ -1,5 +1,6 @@
 #include "app/ClassList.h"
 #include "app/CommandLine.h"
+#include "app/CriticalErrorMode.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/RemoteCommand.h"
@@ -94,6 +95,9 @@ private:
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything touches a file: a drive without its disk fails the call
+  // instead of holding a thread behind the system's box.
+  FailCriticalErrorsQuietly();
   RestrictDllSearch();
   const std::vector<std::wstring> arguments = ArgumentsOf(GetCommandLineW());
   const CommandLineRequest request = ParseArguments(arguments);

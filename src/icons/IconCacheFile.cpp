@@ -81,11 +81,11 @@ bool IconCacheFile::Save(const KeptPictures& pictures, int width, int height) co
     DWORD count = 0;
     ok = file &&
          WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) &&
-         count == bytes.size() && FlushFileBuffers(file.get());
+         count == bytes.size();
   }
-  if (ok)
-    ok = MoveFileExW(written.c_str(), path_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  // Neither flushed nor moved with write-through: it is a cache, and a file
+  // torn by a crash is caught by its hash and ignored.
+  if (ok) ok = MoveFileExW(written.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
   if (!ok) DeleteFileW(written.c_str());
   return ok;
 }

@@ -37,8 +37,10 @@ public:
 
   // Replaces the file with these pictures as a whole: a new file is written
   // beside it and moved over it, so that a reader never sees half of one.
-  // False when the folder cannot be made or written (the menu goes on
-  // without a cache).
+  // Nothing waits for the disk to hold it (a file torn by a crash fails its
+  // hash and is ignored). False when the folder cannot be made or written
+  // (the menu goes on without a cache). It may wait on the disk: not for the
+  // thread that shows menus (see IconCacheWriter).
   bool Save(const KeptPictures& pictures, int width, int height) const;
 
 private:

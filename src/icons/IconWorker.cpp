@@ -2,10 +2,12 @@
 
 #include <objbase.h>
 
+#include <compare>
 #include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -13,7 +15,15 @@ namespace trelvix {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-}
+
+// A key being looked up, in the size it is looked up in.
+struct KeyInFlight {
+  std::wstring Key;
+  int Width = 0;
+  int Height = 0;
+  auto operator<=>(const KeyInFlight&) const = default;
+};
+} // namespace
 
 // One thread that looks up.
 struct IconWorker::Looker {
@@ -30,6 +40,11 @@ struct IconWorker::Shared {
   IconLookups Lookups;
   std::list<Looker> Lookers;
   int Busy = 0;
+  // Keys whose lookup runs: their answer is on its way, however long it
+  // takes, so no other thread looks them up and queueing them again (each
+  // rebuild asks for every key it misses) adds nothing. Otherwise every
+  // rebuild would cost one more stuck thread per dead shortcut.
+  std::set<KeyInFlight> InFlight;
   bool Watching = false; // the watch thread runs
   std::vector<FoundPicture> Found;
   bool Notified = false; // a notification went out and nothing was taken since
@@ -72,6 +87,9 @@ void IconWorker::Queue(std::vector<IconSource> sources, int width, int height, I
   std::lock_guard lock(shared_->Lock);
   if (!keepWaiting || width != shared_->Width || height != shared_->Height)
     shared_->Waiting.clear();
+  std::erase_if(sources, [&](const IconSource& source) {
+    return shared_->InFlight.contains({source.Key, width, height});
+  });
   shared_->Waiting.insert(shared_->Waiting.begin(), std::make_move_iterator(sources.begin()),
                           std::make_move_iterator(sources.end()));
   shared_->Width = width;
@@ -143,6 +161,9 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
         finder = std::make_unique<IconFinder>(width, height);
       }
       const IconLookups lookups = shared->Lookups;
+      // Queued again before its first lookup started, which still runs.
+      const KeyInFlight inFlight{source.Key, width, height};
+      if (!shared->InFlight.insert(inFlight).second) continue;
       self->Busy = true;
       self->Since = Clock::now();
       ++shared->Busy;
@@ -155,6 +176,7 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
         // No picture for this one: its placeholder stays.
       }
       lock.lock();
+      shared->InFlight.erase(inFlight);
       if (found) shared->Found.push_back({std::move(source.Key), std::move(found)});
       NotifyCall notify;
       if (!shared->Found.empty() && !shared->Notified && shared->Notify) {

@@ -21,9 +21,12 @@ struct FoundPicture {
 // holds the thread that shows menus. One thread looks up, in order; when every
 // looking thread has been stuck in one lookup for kStuckAfter, another one
 // goes on with the rest (at most kMostThreads), and goes again once nothing
-// is left. What they find waits in the worker until taken; each time
-// something new waits, Notify is called on a worker's thread (it may post a
-// message, nothing more): the worker never touches a window or a component.
+// is left. A key is looked up by one thread at a time: while its lookup runs,
+// asking for it again adds nothing (its answer is on its way), so a lookup
+// that never returns holds one thread however often it is asked for. What
+// they find waits in the worker until taken; each time something new waits,
+// Notify is called on a worker's thread (it may post a message, nothing
+// more): the worker never touches a window or a component.
 // Notify says whether the news went out; until something is taken it is not
 // called again, unless it could not tell (then the next result tries again).
 // The threads are started on the first Find.

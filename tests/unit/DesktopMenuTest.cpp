@@ -4,6 +4,7 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
+#include "TestGate.h"
 #include "folders/FolderMenuItem.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
@@ -84,34 +85,6 @@ void DrawIcon(HICON icon, MemoryPicture& canvas) {
 }
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
-
-// Holds icon lookups until opened. Shared with the worker, which may still
-// wait in it when the test ends.
-class LookupGate {
-public:
-  void Pass() {
-    std::unique_lock lock(lock_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  void Open() {
-    std::lock_guard lock(lock_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // Until a lookup waits here (or the time is up).
-  bool SomeoneWaits() {
-    std::unique_lock lock(lock_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return waiting_ > 0; });
-  }
-
-private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  int waiting_ = 0;
-};
 
 struct ItemView {
   std::wstring Caption, Hint;
@@ -239,7 +212,8 @@ protected:
   int rowsPerColumn_ = 36;
   std::vector<std::wstring> iconPaths_;
   std::vector<std::wstring> kindNames_;
-  std::shared_ptr<LookupGate> gate_ = std::make_shared<LookupGate>();
+  // Holds icon lookups until opened (see HoldLookups).
+  std::shared_ptr<test::Gate> gate_ = std::make_shared<test::Gate>();
   std::vector<Click> clicked_;
 };
 
@@ -1572,6 +1546,41 @@ TEST_F(DesktopMenuTest, TypeAndFolderPicturesKeptEarlierAreLookedUpAgainOncePerP
   const int once = *lookups;
   Rebuild();
   EXPECT_EQ(*lookups, once) << "looked up again within the same process";
+}
+
+TEST_F(DesktopMenuTest, TheCacheFileIsWrittenWhileTheGuiThreadGoesOn) {
+  for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
+  ScratchDesktop cacheFolder;
+  const std::wstring cache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  builder_.IconCache = cache;
+  // A disk that takes its time: the write waits until it is let go (a write
+  // on this thread would wait out the bound instead).
+  auto disk = std::make_shared<test::Gate>();
+  auto writer = std::make_shared<std::atomic<DWORD>>(0);
+  builder_.SaveIconCache = [disk, writer](const std::wstring& path, const KeptPictures& pictures,
+                                          int width, int height) {
+    *writer = GetCurrentThreadId();
+    disk->Pass(std::chrono::seconds(10));
+    return IconCacheWriter::SaveToFile(path, pictures, width, height);
+  };
+  const test::OpenedAtEnd opened{disk};
+  RebuildNow();
+  // The pictures come in as the main window hears of them; once the worker
+  // has nothing left to find, they are handed to the writer.
+  const DWORD deadline = GetTickCount() + 20000;
+  while (disk->Reached() == 0 && GetTickCount() < deadline) {
+    builder_.PicturesArrived(*images_);
+    Sleep(10);
+  }
+  ASSERT_TRUE(disk->Reached() > 0);
+  EXPECT_NE(*writer, GetCurrentThreadId()) << "the cache file was written on the GUI thread";
+  EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES);
+  disk->Open();
+  ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  int width = 0, height = 0;
+  const std::optional<KeptPictures> kept = IconCacheFile(cache).Load(width, height);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->empty());
 }
 
 TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSubmenus) {

@@ -1,11 +1,14 @@
 #include "icons/IconWorker.h"
+#include "TestGate.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -132,6 +135,78 @@ TEST(IconWorker, ANotificationThatCouldNotBePostedIsMadeAgainByTheNextResult) {
   ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
   EXPECT_EQ(notifications, 2) << "after one failed post no later result was announced";
   EXPECT_EQ(worker.Take().size(), 2u);
+}
+
+// Holds the lookups of one key at a gate, and counts how many ran at once.
+// Shared with the worker, whose threads may still wait here when a test ends.
+struct KeyGate {
+  explicit KeyGate(std::wstring key) : Key(std::move(key)) {}
+  UniqueHIcon Look(const std::wstring& path) {
+    if (path == Key) {
+      const int now = ++Running;
+      for (int most = MostAtOnce; now > most && !MostAtOnce.compare_exchange_weak(most, now);) {}
+      Held->Pass();
+      --Running;
+    }
+    return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+  }
+
+  const std::wstring Key;
+  const std::shared_ptr<test::Gate> Held = std::make_shared<test::Gate>();
+  std::atomic<int> Running = 0, MostAtOnce = 0;
+};
+
+IconLookups GatedLookups(const std::shared_ptr<KeyGate>& gate) {
+  return {[gate](const std::wstring& path) { return gate->Look(path); }, {}};
+}
+
+IconSource PathSource(const std::wstring& key) { return {key, IconSource::Lookup::Path, key}; }
+
+// Takes what the worker found until key is among it (or the time is up).
+bool Arrives(IconWorker& worker, const std::wstring& key) {
+  const DWORD deadline = GetTickCount() + 20000;
+  while (GetTickCount() < deadline) {
+    for (const FoundPicture& found : worker.Take())
+      if (found.Key == key) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST(IconWorker, AKeyStillBeingLookedUpIsNeitherQueuedNorLookedUpAgain) {
+  auto gate = std::make_shared<KeyGate>(L"own|stuck");
+  IconWorker worker([] { return true; });
+  const test::OpenedAtEnd opened{gate->Held};
+  worker.Find({PathSource(L"own|stuck")}, 16, 16, GatedLookups(gate));
+  ASSERT_TRUE(gate->Held->SomeoneWaits());
+  // Queued again and again while it hangs, each time long enough for the
+  // worker to count it stuck and start another thread.
+  for (int i = 0; i < 4; ++i) {
+    worker.FindFirst({PathSource(L"own|stuck")}, 16, 16, GatedLookups(gate));
+    Sleep(static_cast<DWORD>(IconWorker::kStuckAfter.count()) * 2);
+  }
+  gate->Held->Open();
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(gate->Held->Reached(), 1);
+  EXPECT_EQ(gate->MostAtOnce.load(), 1);
+  EXPECT_EQ(worker.Take().size(), 1u);
+}
+
+TEST(IconWorker, RebuildsWithOneStuckShortcutKeepThePicturesArriving) {
+  auto gate = std::make_shared<KeyGate>(L"lnk|dead");
+  IconWorker worker([] { return true; });
+  const test::OpenedAtEnd opened{gate->Held};
+  // Every rebuild asks for the shortcut again, in front of an entry that is
+  // new; more rebuilds than the worker has threads.
+  for (int rebuild = 0; rebuild < IconWorker::kMostThreads + 2; ++rebuild) {
+    SCOPED_TRACE(rebuild);
+    const std::wstring fresh = L"own|" + std::to_wstring(rebuild);
+    worker.Find({PathSource(L"lnk|dead"), PathSource(fresh)}, 16, 16, GatedLookups(gate));
+    ASSERT_TRUE(Arrives(worker, fresh));
+  }
+  EXPECT_EQ(gate->Held->Reached(), 1);
+  gate->Held->Open();
+  EXPECT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
 }
 
 } // namespace
