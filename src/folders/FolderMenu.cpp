@@ -128,7 +128,8 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   topEntries_ = topListing_.List(folders, HiddenFilesSetting::OfCurrentUser());
   // Every entry gets exactly one image, in entry order, so that tags stay
   // image indexes.
-  levels_.assign(1, Images({}, topEntries_, images, find));
+  levels_.clear();
+  levels_.push_back(Images({}, topEntries_, images, find));
   images.SetPictures(levels_.front().Pictures);
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
