@@ -26,17 +26,6 @@ ROW_HEIGHT=20
 ROW_OFFSET=3
 row_centre() { echo $(($1 + ROW_OFFSET + $2 * ROW_HEIGHT + ROW_HEIGHT / 2)); }
 
-# start_copy NAME ARGS...: starts trelvix.exe ARGS in the background; its exit
-# code lands in WORK/NAME.rc.
-start_copy() {
-  local name=$1
-  shift
-  rm -f "$E2E_WORK/$name.rc"
-  ("$WINE64" "$E2E_TRELVIX" "$@" </dev/null >"$E2E_WORK/$name.log" 2>&1; echo $? >"$E2E_WORK/$name.rc") &
-  track_pid $!
-}
-ended() { [ -s "$E2E_WORK/$1.rc" ]; }
-exit_code() { cat "$E2E_WORK/$1.rc"; }
 recorder_lines_at_least() { [ "$(e2e_recorder_lines | grep -c .)" -ge "$1" ]; }
 
 # check_folder_menu_at X Y: the visible menu is the folder's, two rows at the pointer.
@@ -58,9 +47,9 @@ e2e_wait_main_window
 
 # --- /menu FOLDER: the folder's menu at the pointer; an entry starts from it --------
 xdotool mousemove 200 150
-start_copy menu /menu "$TOOLS_W"
-e2e_wait 20 "the /menu FOLDER start to end" ended menu
-[ "$(exit_code menu)" = 0 ] || e2e_fail "/menu FOLDER exited with $(exit_code menu)"
+e2e_start_copy menu /menu "$TOOLS_W"
+e2e_wait 20 "the /menu FOLDER start to end" e2e_copy_ended menu
+[ "$(e2e_copy_exit_code menu)" = 0 ] || e2e_fail "/menu FOLDER exited with $(e2e_copy_exit_code menu)"
 e2e_wait 15 "the folder's menu" tray_menu_shown
 check_folder_menu_at 200 150
 e2e_screenshot folder-menu >/dev/null
@@ -75,7 +64,7 @@ dir=$(e2e_recorder_lines | sed -n 1p | cut -f 2)
 
 # --- A path that is no folder: a report, exit code 1, the running copy untouched -----
 BAD_W="$TOOLS_W\\Recorder.exe"
-start_copy bad /menu "$BAD_W"
+e2e_start_copy bad /menu "$BAD_W"
 message_box_shown() { [ "$(e2e_window_field '#32770' Trelvix 4)" = 1 ]; }
 e2e_wait 20 "the message box" message_box_shown
 text=$(e2e_wininfo text '#32770' Trelvix Static | tr -d '\r')
@@ -83,22 +72,22 @@ echo "$text"
 grep -qF -- "\"$BAD_W\"" <<<"$text" || e2e_fail "the message box does not name $BAD_W"
 grep -qF -- "/menu FOLDER" <<<"$text" || e2e_fail "the message box does not list /menu FOLDER"
 xdotool key Return
-e2e_wait 20 "the refused start to end" ended bad
-[ "$(exit_code bad)" = 1 ] || e2e_fail "a file for /menu exited with $(exit_code bad)"
+e2e_wait 20 "the refused start to end" e2e_copy_ended bad
+[ "$(e2e_copy_exit_code bad)" = 1 ] || e2e_fail "a file for /menu exited with $(e2e_copy_exit_code bad)"
 e2e_trelvix_running || e2e_fail "the running copy ended"
 tray_menu_gone || e2e_fail "the running copy opened a menu"
 
 # --- With no copy running, the start stays and shows the folder's menu --------------
-start_copy exit /exit
-e2e_wait 20 "the /exit start to end" ended exit
+e2e_start_copy exit /exit
+e2e_wait 20 "the /exit start to end" e2e_copy_ended exit
 e2e_wait 20 "the running copy to end" e2e_trelvix_ended
 xdotool mousemove 300 200
-start_copy fresh /menu "$TOOLS_W"
+e2e_start_copy fresh /menu "$TOOLS_W"
 e2e_wait 30 "the folder's menu of the new copy" tray_menu_shown
 check_folder_menu_at 300 200
 click_at 900 60 # beside the menu: it closes
 e2e_wait 15 "the menu to close" tray_menu_gone
-ended fresh && e2e_fail "the start that showed the menu did not stay"
-start_copy exit2 /exit
-e2e_wait 20 "the copy that stayed to end" ended fresh
+e2e_copy_ended fresh && e2e_fail "the start that showed the menu did not stay"
+e2e_start_copy exit2 /exit
+e2e_wait 20 "the copy that stayed to end" e2e_copy_ended fresh
 e2e_pass
