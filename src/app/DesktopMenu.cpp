@@ -79,11 +79,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
                           const DesktopMenuHandlers& handlers) {
   TMenuItem& items = *menu.Items();
   // One platform rebuild for the whole listing, also when an error ends it.
-  struct BulkUpdate {
-    TMenuItem& Items;
-    explicit BulkUpdate(TMenuItem& items) : Items(items) { Items.BeginUpdate(); }
-    ~BulkUpdate() { Items.EndUpdate(); }
-  } bulk(items);
+  const TMenuItemUpdate bulk(items);
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
@@ -95,12 +91,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   std::exception_ptr failure;
   try {
     ReadDesktopDirectory();
-    if (!cacheRead_) {
-      cacheRead_ = true;
-      int width = 0, height = 0;
-      if (auto kept = IconCacheFile(IconCache).Load(width, height))
-        folders_.Icons().Restore(std::move(*kept), width, height);
-    }
+    ReadIconCacheOnce();
     folders_.AppendTop(
         items, DesktopFolders(), images, rowsPerColumn, Captions(), itemOwner,
         [&](TMenuItem& item, const DesktopEntry&) {
@@ -122,6 +113,26 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   listedItemCount_ += 3;
   openEntry_ = handlers.Open;
   if (failure) std::rethrow_exception(failure);
+}
+
+void DesktopMenu::ReadIconCacheOnce() {
+  if (cacheRead_) return;
+  cacheRead_ = true;
+  int width = 0, height = 0;
+  if (auto kept = IconCacheFile(IconCache).Load(width, height))
+    folders_.Icons().Restore(std::move(*kept), width, height);
+}
+
+void DesktopMenu::RebuildFolder(TPopupMenu& menu, TImageList& images, const std::wstring& folder,
+                                const OpenEntryEvent& open) {
+  TMenuItem& items = *menu.Items();
+  const TMenuItemUpdate bulk(items);
+  items.Clear();
+  openEntry_ = open;
+  ReadIconCacheOnce();
+  folders_.StartOver();
+  folders_.AppendFolder(items, folder.ends_with(L'\\') ? folder : folder + L"\\", images,
+                        std::max(RowsPerColumn(), 1), Captions(), open, PictureFinder(images));
 }
 
 std::wstring DesktopMenu::EntryPath(const TMenuItem& item) const {

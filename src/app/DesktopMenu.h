@@ -81,6 +81,13 @@ public:
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                const DesktopMenuHandlers& handlers);
 
+  // Makes menu the menu of one folder (see FolderMenu::AppendFolder): its
+  // entries at the top level in place of the items menu held, opened through
+  // open, without the fixed items. folder: its full path, with or without a
+  // trailing "\". Its sub-menus are filled by FillSubmenu as the tray menu's.
+  void RebuildFolder(TPopupMenu& menu, TImageList& images, const std::wstring& folder,
+                     const OpenEntryEvent& open);
+
   // The sub-menu submenu of the last rebuild's menu is about to open: when it
   // is a folder's, its items and images are made anew from the folder as it
   // is now (see FolderMenu). False for any other menu.
@@ -126,6 +133,8 @@ public:
   int ListedItemCount() const { return listedItemCount_; }
 
 private:
+  // Reads the pictures an earlier process kept, at the first rebuild.
+  void ReadIconCacheOnce();
   // Keeps the directory read before when the Shell Folders key cannot be opened.
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CommandLine.h"
 #include "app/Hotkey.h"
+#include "app/RemoteCommand.h"
 #include "folders/DesktopMenuLoop.h"
 #include "folders/ShellContextMenu.h"
 #include "ui/forms/Form.h"
@@ -9,11 +10,14 @@
 #include "ui/system/Shell.h"
 #include "ui/system/UserEnvironment.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 
 namespace trelvix {
 
+class TCustomMenus97;
+class TImageList;
 class TPopupMenu;
 
 // The hidden main form: owner of the tray icon, its menus and the launcher's
@@ -41,6 +45,9 @@ public:
   // failed rebuild is reported (the same failure only the first time in a
   // row) and the menu still opens, with "Options" and "Exit".
   void PopupMenu1Popup(TObject* sender);
+  // The menu of one folder is about to pop up: it is made from that folder
+  // as it is now, its banner carrying the folder's name.
+  void FolderMenuPopup(TObject* sender);
   // A Desktop entry was chosen: the shell opens it in the Desktop directory.
   void MyPopupHandler(TObject* sender);
   // "Options": shows the options form without modality and gives it the focus.
@@ -61,13 +68,18 @@ public:
   // Carries out a command of the command line (this start's or, through
   // WM_COPYDATA, a later one's) once the messages now waiting are handled, so
   // that a sender never waits for a menu or a dialog to close.
-  void PostCommand(TrelvixCommand command);
-  void RunCommand(TrelvixCommand command);
+  // folder: the full path of the folder of FolderMenu.
+  void PostCommand(TrelvixCommand command, std::wstring folder = {});
+  void RunCommand(TrelvixCommand command, const std::wstring& folder = {});
   // Opens the Desktop menu at the mouse pointer as a right click on the tray
   // icon does (and, like it, does nothing while the menu is built or open).
   // With selectFirst its first entry is highlighted, so that the arrow keys
   // and first letters work at once.
   void ShowMenuAtPointer(bool selectFirst);
+  // Opens the menu of one folder at the mouse pointer (the folder's entries
+  // at its top level, in the tray menu's look, without Options and Exit),
+  // unless a menu is being built or is open.
+  void ShowFolderMenuAtPointer(const std::wstring& folder);
   // Shows the options form centred on the monitor of the mouse pointer (in
   // place when it already shows) and gives it the focus.
   void ShowOptions();
@@ -89,6 +101,13 @@ public:
   MonitorLookup MonitorAt = &PlatformMonitorAt;
   // Replaceable for tests: the scale of the monitor the tray menu opens on.
   std::function<UINT()> MenuDpi = &DpiAtCursor;
+  // Replaceable for tests: whether a window is one of this process's, whose
+  // requests are refused.
+  std::function<bool(HWND)> IsOwnWindow = &IsWindowOfThisProcess;
+
+  // The names of the folder's menu and of its styling, made at creation.
+  static constexpr wchar_t kFolderMenuName[] = L"FolderPopupMenu1";
+  static constexpr wchar_t kFolderMenuStylingName[] = L"FolderMenus971";
 
   static const TMessageMap& ClassMessages();
   const TMessageMap& Messages() const override { return ClassMessages(); }
@@ -108,6 +127,17 @@ private:
   static constexpr UINT kRunShellCommandMessage = WM_APP + 0x41;
   void WMRunShellCommand(TMessage& message);
   void TrayLaunch(std::wstring_view clickCode);
+  // The folder's menu and its styling, in the tray menu's look, made once
+  // the form's components are there.
+  void CreateFolderMenu();
+  // Shows menu at the mouse pointer through the tray component, which
+  // brings this window to the foreground first and ignores it while a menu
+  // is being built or is open.
+  void PopupAtPointer(TPopupMenu* menu, bool selectFirst);
+  // The menu about to open is measured and drawn at the scale of the
+  // monitor under the pointer, its captions shortened and its columns cut in
+  // its styling's font and rows; images take that scale's small-icon size.
+  void UseMenuScale(TCustomMenus97* styling, TImageList& images);
   // A menu of the tray menu is about to open: a folder's sub-menu is filled.
   void DesktopMenuOpening(HMENU menu);
   // What the Desktop menu does while open beyond choosing an entry: a folder
@@ -115,6 +145,8 @@ private:
   void WatchDesktopMenu(TPopupMenu& menu);
 
   std::wstring reportedRebuildError_; // since the last rebuild that worked
+  std::deque<std::wstring> waitingFolders_; // of the FolderMenu commands posted, in order
+  std::wstring folderMenuFolder_;           // of the folder's menu about to open
   DesktopMenuLoop desktopMenuLoop_;
   ShellContextMenu shellContextMenu_;
   std::wstring storedHotkeyProblem_; // of the read at start

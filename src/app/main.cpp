@@ -50,10 +50,10 @@ constexpr DWORD kStartingCopyPollMs = 50;
 
 // Hands command to the running copy; a copy that holds the mutex but has no
 // main window yet is still starting, and is given a few seconds.
-bool HandToRunningCopy(TrelvixCommand command, HWND sender) {
+bool HandToRunningCopy(const CommandLineRequest& request, HWND sender) {
   const ULONGLONG deadline = GetTickCount64() + kStartingCopyWaitMs;
   for (;;) {
-    if (SendToRunningCopy(command, sender)) return true;
+    if (SendToRunningCopy(*request.Command, sender, request.Folder)) return true;
     if (!AnotherCopyIsStarting() || GetTickCount64() >= deadline) return false;
     Sleep(kStartingCopyPollMs);
   }
@@ -103,7 +103,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const CommandLineRequest request = ParseArguments(arguments);
   if (!request.Understood) {
     // Nothing is started and no running copy is asked anything.
-    MessageBoxW(nullptr, CommandLineHelpText(arguments).c_str(), L"Trelvix", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, CommandLineHelpText(arguments, request).c_str(), L"Trelvix",
+                MB_OK | MB_ICONERROR);
     return kExitCommandLineNotUnderstood;
   }
   const ComApartment com;
@@ -113,14 +114,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (request.Command) {
     // The command is the running copy's job; with none running, /exit has
     // nothing to end and the others start Trelvix to do it.
-    if (HandToRunningCopy(*request.Command, application->Handle())) return 0;
+    if (HandToRunningCopy(request, application->Handle())) return 0;
     if (*request.Command == TrelvixCommand::Exit) return 0;
   }
   const InstanceClaim instance = ClaimSingleInstance();
   if (!instance.Stays) {
     // Another copy runs or is starting, and stays: it takes this start's
     // command (once its main window is there), and this copy shows nothing.
-    if (request.Command) HandToRunningCopy(*request.Command, application->Handle());
+    if (request.Command) HandToRunningCopy(request, application->Handle());
     return 0;
   }
   application->SetTitle(L"Trelvix");
@@ -130,7 +131,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // launches are owned by it, and the tray notifications reach it.
     Form1->Handle();
     Form1->RegisterStoredHotkey();
-    if (request.Command) Form1->PostCommand(*request.Command);
+    if (request.Command) Form1->PostCommand(*request.Command, request.Folder);
   } catch (const std::exception& error) {
     application->HandleException(error);
   }

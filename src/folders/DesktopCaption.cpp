@@ -29,4 +29,10 @@ std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits)
   return doubleamp(caption);
 }
 
+std::wstring FolderDisplayName(std::wstring_view path) {
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.remove_suffix(1);
+  const size_t separator = path.find_last_of(L"\\/");
+  return std::wstring(separator == std::wstring_view::npos ? path : path.substr(separator + 1));
+}
+
 } // namespace trelvix

@@ -18,4 +18,9 @@ std::wstring doubleamp(std::wstring_view text);
 // doubled. No fits keeps the whole name.
 std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits = {});
 
+// The name a folder's menu is shown under: the last component of its path
+// ("Tools" for "D:\Tools\"), the drive ("D:") for a drive's root, the share
+// for a share's root.
+std::wstring FolderDisplayName(std::wstring_view path);
+
 } // namespace trelvix

@@ -40,6 +40,8 @@ public:
   // for the items of menu.
   void Watch(HWND popupList, TPopupMenu* menu);
   bool Watching() const { return subclass_.Installed(); }
+  // The menu whose items it watches.
+  TPopupMenu* Menu() const { return menu_; }
 
   // The item at position of the platform menu, in the watched menu; none
   // for a menu that is not its own.

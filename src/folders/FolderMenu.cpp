@@ -2,7 +2,6 @@
 
 #include "folders/CaptionBound.h"
 #include "folders/DesktopCaption.h"
-#include "folders/FolderMenuContent.h"
 #include "folders/FolderMenuItem.h"
 #include "folders/HiddenFilesSetting.h"
 #include "ui/graphics/ImageList.h"
@@ -96,6 +95,29 @@ void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
   }
 }
 
+// Appends the items of a folder's menu made from content to parent, its
+// entries opened through open: one disabled item with the system's reason or
+// "(Empty)" when there is no entry to show.
+void AppendContent(TMenuItem& parent, const FolderMenuContent& content,
+                   const OpenEntryEvent& open) {
+  // The items have no owner: they go with the item or menu they are in, when
+  // it is refilled or freed.
+  if (content.Error != ERROR_SUCCESS) {
+    parent.Add(MakeNoticeItem(nullptr, SystemErrorText(content.Error)));
+  } else if (content.Entries.empty()) {
+    parent.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
+  } else {
+    const CaptionBound fits(content.CaptionFont, content.MaxCaptionWidth);
+    AppendItems(parent, content.Entries, content.CascadeFolders, content.FirstTag,
+                content.RowsPerColumn, fits, nullptr,
+                [&open](TMenuItem& child, const DesktopEntry& entry) {
+                  child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
+                    if (open) open(path, folder);
+                  };
+                });
+  }
+}
+
 // The folders of the open sub-menus from the outermost one to item's own.
 EntryIcons::MenuPath MenuPathOf(const TFolderMenuItem& item) {
   EntryIcons::MenuPath path;
@@ -114,9 +136,9 @@ void FolderMenu::StartOver() {
 
 EntryImages FolderMenu::Images(const EntryIcons::MenuPath& menu,
                                const std::vector<DesktopEntry>& entries, const TImageList& images,
-                               const FindPicturesCall& find) {
+                               const FindPicturesCall& find, bool first) {
   EntryIcons::Plan plan = icons_.PlanFor(menu, entries, images.Width(), images.Height());
-  if (find && !plan.ToFind.empty()) find(std::move(plan.ToFind), !menu.empty());
+  if (find && !plan.ToFind.empty()) find(std::move(plan.ToFind), first);
   return {std::move(plan.Keys), std::move(plan.Pictures)};
 }
 
@@ -129,7 +151,7 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   // Every entry gets exactly one image, in entry order, so that tags stay
   // image indexes.
   levels_.clear();
-  levels_.push_back(Images({}, topEntries_, images, find));
+  levels_.push_back(Images({}, topEntries_, images, find, false));
   images.SetPictures(levels_.front().Pictures);
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
@@ -203,16 +225,14 @@ std::vector<std::wstring> FolderMenu::CascadeFolders(const std::vector<DesktopEn
   return folders;
 }
 
-void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-                      const CaptionLimit& captions, const OpenEntryEvent& open,
-                      const FindPicturesCall& find) {
+FolderMenuContent FolderMenu::ReadFolder(const std::wstring& folder, int rowsPerColumn,
+                                         const CaptionLimit& captions) {
   FolderMenuContent content;
   DesktopListing listing;
-  content.Entries = listing.List({item.Folder()}, HiddenFilesSetting::OfCurrentUser());
+  content.Entries = listing.List({folder}, HiddenFilesSetting::OfCurrentUser());
   content.Error = listing.Error();
-  const bool listsEntries = content.Error == ERROR_SUCCESS && !content.Entries.empty();
   content.RowsPerColumn = std::max(rowsPerColumn, 1);
-  if (listsEntries) {
+  if (content.Error == ERROR_SUCCESS && !content.Entries.empty()) {
     // Asked at every opening: a shortcut's target folder may have gone, or
     // the menu may open on another monitor.
     content.CascadeFolders = CascadeFolders(content.Entries);
@@ -221,6 +241,26 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
     content.CaptionFont = limit.Font;
     content.MaxCaptionWidth = limit.MaxWidth;
   }
+  return content;
+}
+
+void FolderMenu::AppendFolder(TMenuItem& parent, const std::wstring& folder, TImageList& images,
+                              int rowsPerColumn, const CaptionLimit& captions,
+                              const OpenEntryEvent& open, const FindPicturesCall& find) {
+  FolderMenuContent content = ReadFolder(folder, rowsPerColumn, captions);
+  topEntries_ = content.Entries;
+  // A menu made anew: what an earlier menu still waits for is not needed.
+  levels_.assign(1, content.Error == ERROR_SUCCESS
+                        ? Images({folder}, content.Entries, images, find, false)
+                        : EntryImages());
+  images.SetPictures(levels_.front().Pictures);
+  AppendContent(parent, content, open);
+}
+
+void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
+                      const CaptionLimit& captions, const OpenEntryEvent& open,
+                      const FindPicturesCall& find) {
+  FolderMenuContent content = ReadFolder(item.Folder(), rowsPerColumn, captions);
 
   // The open menus above this one keep their images; siblings and what was
   // below are closed.
@@ -231,34 +271,15 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
     content.FirstTag += static_cast<int>(level.Pictures.size());
   // Pictures may have been found since the last opening, kept items or not.
   levels_.push_back(content.Error == ERROR_SUCCESS
-                        ? Images(MenuPathOf(item), content.Entries, images, find)
+                        ? Images(MenuPathOf(item), content.Entries, images, find, true)
                         : EntryImages());
   images.SetPictures(AllPictures());
 
   if (item.Shown() == content) return;
-  struct BulkUpdate {
-    TMenuItem& Items;
-    explicit BulkUpdate(TMenuItem& items) : Items(items) { Items.BeginUpdate(); }
-    ~BulkUpdate() { Items.EndUpdate(); }
-  } bulk(item);
-  // Sub-menu items have no owner: they go with the item whose sub-menu they
-  // make, when it is refilled or freed.
+  const TMenuItemUpdate bulk(item);
   item.SetShown(std::nullopt); // until the new items are all there
   item.Clear();
-  if (content.Error != ERROR_SUCCESS) {
-    item.Add(MakeNoticeItem(nullptr, SystemErrorText(content.Error)));
-  } else if (content.Entries.empty()) {
-    item.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
-  } else {
-    const CaptionBound fits(content.CaptionFont, content.MaxCaptionWidth);
-    AppendItems(item, content.Entries, content.CascadeFolders, content.FirstTag,
-                content.RowsPerColumn, fits, nullptr,
-                [&open](TMenuItem& child, const DesktopEntry& entry) {
-                  child.OnClick = [open, path = entry.Path(), folder = entry.Folder](TObject*) {
-                    if (open) open(path, folder);
-                  };
-                });
-  }
+  AppendContent(item, content, open);
   item.SetShown(std::move(content));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "folders/DesktopEntry.h"
 #include "folders/EntryIcons.h"
+#include "folders/FolderMenuContent.h"
 #include "icons/IconSource.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
@@ -77,6 +78,15 @@ public:
                  int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
                  const BindEntryItem& bind, const FindPicturesCall& find);
 
+  // Starts over for the menu of one folder (folder followed by "\"), its
+  // entries at the top level of parent, made as a sub-menu's (not owned,
+  // "(Empty)" or the system's reason when there are none), tagged from 0 and
+  // opened through open; their images go into images. The entries' pictures
+  // are kept as that sub-menu's, so the tray menu's stay.
+  void AppendFolder(TMenuItem& parent, const std::wstring& folder, TImageList& images,
+                    int rowsPerColumn, const CaptionLimit& captions, const OpenEntryEvent& open,
+                    const FindPicturesCall& find);
+
   // The sub-menu of item is about to open: it shows the folder as it is now,
   // and its images take their places in images. An empty folder gives one
   // disabled "(Empty)" item, a folder that cannot be read one disabled item
@@ -106,9 +116,14 @@ public:
   const EntryIcons& Icons() const { return icons_; }
 
 private:
-  // The images of a menu's entries, the pictures left to find handed on.
+  // The images of a menu's entries, the pictures left to find handed on:
+  // first, before what still waits, or in place of it.
   EntryImages Images(const EntryIcons::MenuPath& menu, const std::vector<DesktopEntry>& entries,
-                     const TImageList& images, const FindPicturesCall& find);
+                     const TImageList& images, const FindPicturesCall& find, bool first);
+
+  // What the items of folder's menu are made from, as it is now.
+  FolderMenuContent ReadFolder(const std::wstring& folder, int rowsPerColumn,
+                               const CaptionLimit& captions);
 
   // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
   std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);

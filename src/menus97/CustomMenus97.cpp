@@ -296,6 +296,24 @@ void TCustomMenus97::RouteItemRequest(TMessage& message) {
   if (TCustomMenus97* component = FromItemData(data)) component->Dispatch(message);
 }
 
+void TCustomMenus97::AssignLook(TCustomMenus97& source) {
+  SetBannerImage(source.BannerImage());
+  SetBannerJustification(source.BannerJustification());
+  SetBannerWidth(source.BannerWidth());
+  SetBannerFont(source.BannerFont());
+  SetBannerColor(source.BannerColor());
+  SetBanner(source.Banner());
+  SetItemHeight(source.ItemHeight());
+  SetItemWidth(source.ItemWidth());
+  SetImages(source.Images());
+  SetFont(source.Font());
+  SetBrush(source.Brush());
+  SetHiliteBar(source.HiliteBar());
+  SetHiliteFont(source.HiliteFont());
+  SetMenus97Look(source.Menus97Look());
+  SetColorMode(source.ColorMode());
+}
+
 void TCustomMenus97::MenuOpening(HMENU menu) {
   // A mode or high contrast switched since the last menu shows in this one.
   UsePalette(RefreshPalette(colorMode_));

@@ -88,6 +88,10 @@ public:
   TDrawMenuItemEvent OnDrawItem;
   TMeasureMenuItemEvent OnMeasureItem;
 
+  // Takes every setting of source but the bound menu and the banner's text,
+  // so that another menu shows in the same look.
+  void AssignLook(TCustomMenus97& source);
+
   // --- State ---
   int CheckCellWidth() const { return checkCellWidth_; }
   int CheckCellHeight() const { return checkCellHeight_; }

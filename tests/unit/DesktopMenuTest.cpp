@@ -217,6 +217,18 @@ protected:
   std::vector<Click> clicked_;
 };
 
+TEST(DesktopCaption, AFoldersMenuIsNamedByItsLastComponentOrItsDrive) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"D:\\Tools", L"Tools"},
+      {L"D:\\Tools\\", L"Tools"},
+      {L"D:\\Work\\My Servers", L"My Servers"},
+      {L"D:\\", L"D:"},
+      {L"\\\\server\\share\\", L"share"},
+      {L"\\\\?\\D:\\Deep\\Tools", L"Tools"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(FolderDisplayName(path), name) << path;
+}
+
 TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
   const std::pair<std::wstring, std::wstring> cases[] = {
       {L"", L""},
