@@ -103,6 +103,7 @@
 #include "tray/Tray.h"
 #include "ui/forms/Application.h"
 #include "ui/graphics/ImageList.h"
+#include "ui/menus/OpenMenuWindows.h"
 #include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 #include "ui/system/AssociatedIcon.h"
@@ -184,19 +185,7 @@ struct CascadeOpening {
 // How long a sub-menu is waited for at most, in milliseconds.
 constexpr UINT kCascadeLimit = 60000;
 
-constexpr wchar_t kMenuWindowClass[] = L"#32768";
-BOOL CALLBACK CountVisibleMenu(HWND window, LPARAM count) noexcept {
-  wchar_t name[16] = {};
-  if (IsWindowVisible(window) && GetClassNameW(window, name, 16) > 0 &&
-      std::wstring_view(name) == kMenuWindowClass)
-    ++*reinterpret_cast<int*>(count);
-  return TRUE;
-}
-int VisibleMenus() {
-  int count = 0;
-  EnumThreadWindows(GetCurrentThreadId(), &CountVisibleMenu, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
+int VisibleMenus() { return static_cast<int>(OpenMenuWindows().size()); }
 
 void CALLBACK CascadeTimedOut(HWND, UINT, UINT_PTR, DWORD) noexcept { EndMenu(); }
 

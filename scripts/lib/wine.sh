@@ -141,6 +141,22 @@ set_display_scale() {
     </dev/null >/dev/null 2>&1
 }
 
+# set_colour_modes APPS WINDOWS: the app mode and the Windows mode of the
+# current prefix's user, each "light" or "dark" (the REG_DWORD values
+# AppsUseLightTheme and SystemUsesLightTheme, 1 and 0). Read by Trelvix each
+# time a menu opens; a running program takes a change once it is announced
+# (wininfo settingchange ImmersiveColorSet).
+set_colour_modes() {
+  local name light mode
+  for name in AppsUseLightTheme:$1 SystemUsesLightTheme:$2; do
+    mode=${name#*:}
+    light=1
+    [ "$mode" = dark ] && light=0
+    "$WINE64" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+      /v "${name%%:*}" /t REG_DWORD /d "$light" /f </dev/null >/dev/null 2>&1 || return 1
+  done
+}
+
 # reg_values KEY: prints "NAME<TAB>DATA" for each value of a key in the current
 # prefix's registry (REG_SZ data as it stands, REG_DWORD as 0x...); fails when
 # the key is absent.

@@ -1,11 +1,12 @@
 #include "app/DesktopMenu.h"
 
-#include "app/FolderMenuItem.h"
-#include "app/IconCacheFile.h"
+#include "folders/FolderMenuItem.h"
+#include "icons/IconCacheFile.h"
+#include "menus97/Menus97Types.h"
 #include "ui/core/Exception.h"
-#include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/menus/OpenMenuWindows.h"
 #include "ui/menus/PopupMenu.h"
 #include "ui/system/Registry.h"
 
@@ -16,25 +17,14 @@ namespace trelvix {
 
 namespace {
 
-constexpr std::wstring_view kShortcutSuffix = L".lnk";
-constexpr int kNoImage = -2;
 // Added to a menu row's height when counting the rows that fit on a monitor.
 constexpr int kMenuRowGap = 2;
 
-// The class of the platform's menu windows.
-constexpr wchar_t kMenuWindowClass[] = L"#32768";
-
-BOOL CALLBACK RedrawIfOpenMenu(HWND window, LPARAM) noexcept {
-  wchar_t className[16] = {};
-  if (IsWindowVisible(window) && GetClassNameW(window, className, 16) > 0 &&
-      lstrcmpW(className, kMenuWindowClass) == 0)
-    InvalidateRect(window, nullptr, FALSE);
-  return TRUE;
-}
-
 // Has the open menus of this thread drawn again, the images with them; the
 // items stay as they are, so nothing closes or flickers.
-void RedrawOpenMenus() { EnumThreadWindows(GetCurrentThreadId(), &RedrawIfOpenMenu, 0); }
+void RedrawOpenMenus() {
+  for (HWND window : OpenMenuWindows()) InvalidateRect(window, nullptr, FALSE);
+}
 
 TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& caption) {
   auto* item = new TMenuItem(owner);
@@ -45,35 +35,14 @@ TMenuItem* AppendItem(TPopupMenu& menu, TComponent* owner, const std::wstring& c
 
 } // namespace
 
-std::wstring doubleamp(std::wstring_view text) {
-  std::wstring result;
-  result.reserve(text.size());
-  for (wchar_t c : text) {
-    if (c == L'&') result += L'&';
-    result += c;
-  }
-  return result;
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt, int rowHeight) {
+  return RowsThatFit(monitorAt(at).Work, rowHeight + kMenuRowGap);
 }
 
-std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits) {
-  std::wstring caption(fileName);
-  if (auto at = caption.find(kShortcutSuffix); at != std::wstring::npos)
-    caption.erase(at, kShortcutSuffix.size());
-  if (caption.starts_with(L'-')) caption.insert(0, 1, L' ');
-  // Shortened before "&" is doubled, so that no cut falls between the two
-  // "&" of a doubled one.
-  if (fits) caption = MiddleEllipsis(caption, fits);
-  return doubleamp(caption);
-}
-
-int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt) {
-  return RowsThatFit(monitorAt(at).Work, GetSystemMetrics(SM_CYMENU) + kMenuRowGap);
-}
-
-int ScreenRowsPerColumn() {
+int ScreenRowsPerColumn(int rowHeight) {
   POINT pointer{};
   GetCursorPos(&pointer);
-  return RowsPerColumnAt(pointer, &PlatformMonitorAt);
+  return RowsPerColumnAt(pointer, &PlatformMonitorAt, rowHeight);
 }
 
 void DesktopMenu::ReadDesktopDirectory() {
@@ -101,93 +70,81 @@ std::vector<std::wstring> DesktopMenu::DesktopFolders() const {
 }
 
 std::wstring DesktopMenu::EntryFolder(int index) const {
-  if (index < 0 || index >= static_cast<int>(entries_.size())) return {};
-  return entries_[index].Folder;
+  const std::vector<DesktopEntry>& entries = folders_.TopEntries();
+  if (index < 0 || index >= static_cast<int>(entries.size())) return {};
+  return entries[index].Folder;
 }
 
 void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                           const DesktopMenuHandlers& handlers) {
   TMenuItem& items = *menu.Items();
   // One platform rebuild for the whole listing, also when an error ends it.
-  struct BulkUpdate {
-    TMenuItem& Items;
-    explicit BulkUpdate(TMenuItem& items) : Items(items) { Items.BeginUpdate(); }
-    ~BulkUpdate() { Items.EndUpdate(); }
-  } bulk(items);
+  const TMenuItemUpdate bulk(items);
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
 
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
-  entries_.clear();
-  folders_.StartOver({});
+  folders_.StartOver();
 
   // An error still leaves the fixed items, so that "Options" and "Exit" can
   // be reached; it is raised once they are there.
   std::exception_ptr failure;
   try {
     ReadDesktopDirectory();
-    entries_ = listing_.List(DesktopFolders(), HiddenFilesSetting::OfCurrentUser());
-    // Every entry gets exactly one image, in entry order, so that tags stay
-    // image indexes.
-    if (!cacheRead_) {
-      cacheRead_ = true;
-      int width = 0, height = 0;
-      if (auto kept = IconCacheFile(IconCache).Load(width, height)) {
-        submenuIcons_.Restore(*kept, width, height);
-        icons_.Restore(std::move(*kept), width, height);
-      }
-    }
-    DesktopIcons::Plan plan = icons_.PlanFor(entries_, images.Width(), images.Height());
-    images.SetPictures(plan.Pictures);
-    folders_.StartOver({std::move(plan.Keys), std::move(plan.Pictures)});
-    FindPictures(std::move(plan.ToFind), images.Width(), images.Height());
-    folders_.AppendEntries(items, entries_, 0, rowsPerColumn, Captions(), itemOwner,
-                           [&](TMenuItem& item, const DesktopEntry&) {
-                             ++listedItemCount_;
-                             item.OnClick = handlers.Entry;
-                           });
+    ReadIconCacheOnce();
+    folders_.AppendTop(
+        items, DesktopFolders(), images, rowsPerColumn, Captions(), itemOwner,
+        [&](TMenuItem& item, const DesktopEntry&) {
+          ++listedItemCount_;
+          item.OnClick = handlers.Entry;
+        },
+        PictureFinder(images));
   } catch (...) {
     failure = std::current_exception();
   }
 
   AppendItem(menu, itemOwner, L"-");
   TMenuItem* options = AppendItem(menu, itemOwner, L"Options");
-  options->SetTag(kNoImage);
+  options->SetTag(kNoImageTag);
   options->OnClick = handlers.Options;
   TMenuItem* exit = AppendItem(menu, itemOwner, L"Exit");
-  exit->SetTag(kNoImage);
+  exit->SetTag(kNoImageTag);
   exit->OnClick = handlers.Exit;
   listedItemCount_ += 3;
   openEntry_ = handlers.Open;
   if (failure) std::rethrow_exception(failure);
 }
 
+void DesktopMenu::ReadIconCacheOnce() {
+  if (cacheRead_) return;
+  cacheRead_ = true;
+  int width = 0, height = 0;
+  if (auto kept = IconCacheFile(IconCache).Load(width, height))
+    folders_.Icons().Restore(std::move(*kept), width, height);
+}
+
+void DesktopMenu::RebuildFolder(TPopupMenu& menu, TImageList& images, const std::wstring& folder,
+                                const OpenEntryEvent& open) {
+  TMenuItem& items = *menu.Items();
+  const TMenuItemUpdate bulk(items);
+  items.Clear();
+  openEntry_ = open;
+  ReadIconCacheOnce();
+  folders_.StartOver();
+  folders_.AppendFolder(items, folder.ends_with(L'\\') ? folder : folder + L"\\", images,
+                        std::max(RowsPerColumn(), 1), Captions(), open, PictureFinder(images));
+}
+
 std::wstring DesktopMenu::EntryPath(const TMenuItem& item) const {
-  const TMenuItem* parent = item.Parent();
-  if (item.Hint().empty() || !parent) return {};
-  if (auto* folder = dynamic_cast<const TFolderMenuItem*>(parent))
-    return folder->Folder() + item.Hint();
-  if (parent->Parent()) return {};
-  const std::wstring folder = EntryFolder(item.Tag());
-  return folder.empty() ? std::wstring() : folder + item.Hint();
+  return folders_.EntryPath(item);
 }
 
 bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu) {
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
-  folders_.Fill(
-      *folder, images, RowsPerColumn(), Captions(),
-      [&](const std::vector<DesktopEntry>& entries) { return SubmenuImages(entries, images); },
-      openEntry_);
+  folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images));
   return true;
-}
-
-EntryImages DesktopMenu::SubmenuImages(const std::vector<DesktopEntry>& entries,
-                                       const TImageList& images) {
-  DesktopIcons::Plan plan = submenuIcons_.PlanFor(entries, images.Width(), images.Height());
-  FindPictures(std::move(plan.ToFind), images.Width(), images.Height(), true);
-  return {std::move(plan.Keys), std::move(plan.Pictures)};
 }
 
 void DesktopMenu::SetNotifyWindow(HWND window) {
@@ -195,27 +152,29 @@ void DesktopMenu::SetNotifyWindow(HWND window) {
   notify_->Window = window;
 }
 
-void DesktopMenu::FindPictures(std::vector<IconSource> sources, int width, int height, bool first) {
-  if (sources.empty()) return;
-  if (!worker_)
-    worker_ = std::make_unique<IconWorker>([notify = notify_] {
-      std::lock_guard lock(notify->Lock);
-      if (notify->Window) PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
-    });
-  if (first)
-    worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});
-  else
-    worker_->Find(std::move(sources), width, height, {IconOf, KindIconOf});
+FindPicturesCall DesktopMenu::PictureFinder(const TImageList& images) {
+  return [this, width = images.Width(), height = images.Height()](std::vector<IconSource> sources,
+                                                                  bool first) {
+    if (sources.empty()) return;
+    if (!worker_)
+      worker_ = std::make_unique<IconWorker>([notify = notify_] {
+        std::lock_guard lock(notify->Lock);
+        return notify->Window && PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+      });
+    if (first)
+      worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});
+    else
+      worker_->Find(std::move(sources), width, height, {IconOf, KindIconOf});
+  };
 }
 
 bool DesktopMenu::PicturesArrived(TImageList& images) {
   if (!worker_) return false;
   bool changed = false;
+  EntryIcons& kept = folders_.Icons();
   for (FoundPicture& found : worker_->Take()) {
-    // Sub-menus keep theirs apart; the cache on disk holds the tray's.
-    const bool submenuNew = submenuIcons_.Keep(found.Key, found.Found);
     // The same pixels again (a shortcut checked anew) change nothing.
-    if (!icons_.Keep(found.Key, found.Found) && !submenuNew) continue;
+    if (!kept.Keep(found.Key, found.Found)) continue;
     unsaved_ = true;
     // Matched by key, so that an answer for an older rebuild lands only where
     // the open menus show the same key.
@@ -223,7 +182,12 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
   }
   if (unsaved_ && worker_->Idle()) {
     unsaved_ = false;
-    IconCacheFile(IconCache).Save(icons_.Pictures(), icons_.Width(), icons_.Height());
+    // Written on a thread of its own: the menu may be open, and a disk can
+    // take its time.
+    if (!IconCache.empty()) {
+      if (!cacheWriter_) cacheWriter_ = std::make_unique<IconCacheWriter>(SaveIconCache);
+      cacheWriter_->Write(IconCache, kept.Pictures(), kept.Width(), kept.Height());
+    }
   }
   // The image list may have been given other pictures since (another size):
   // only a list holding the open menus' images is changed.
@@ -237,14 +201,19 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
 int DesktopMenu::EntriesWaiting() const {
   int waiting = 0;
   for (const std::wstring& key : folders_.TrayKeys())
-    if (!icons_.Pictures().contains(key)) ++waiting;
+    if (!folders_.Icons().Holds(key)) ++waiting;
   return waiting;
 }
 
 bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   const bool idle = !worker_ || worker_->WaitIdle(limit);
   PicturesArrived(images);
-  return idle;
+  const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now()),
+                             std::chrono::milliseconds(0));
+  const bool written = !cacheWriter_ || cacheWriter_->WaitIdle(left);
+  return idle && written;
 }
 
 DesktopMenu& TheDesktopMenu() {

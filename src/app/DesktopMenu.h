@@ -1,9 +1,10 @@
 #pragma once
-#include "app/CaptionBound.h"
-#include "app/DesktopFolderMenu.h"
-#include "app/DesktopIcons.h"
-#include "app/IconWorker.h"
-#include "app/SharedDesktop.h"
+#include "folders/CaptionBound.h"
+#include "folders/DesktopCaption.h"
+#include "folders/FolderMenu.h"
+#include "folders/SharedDesktop.h"
+#include "icons/IconCacheWriter.h"
+#include "icons/IconWorker.h"
 #include "ui/core/Events.h"
 #include "ui/system/AssociatedIcon.h"
 #include "ui/system/MonitorLayout.h"
@@ -22,22 +23,14 @@ class TImageList;
 class TMenuItem;
 class TPopupMenu;
 
-// The text with every "&" doubled, so that a menu shows it as written.
-std::wstring doubleamp(std::wstring_view text);
-
-// The caption of the item for a Desktop entry named fileName: the first
-// ".lnk" (case-sensitive) taken out, a blank before a leading "-" (which
-// would otherwise make a titled separator), shortened in the middle (see
-// MiddleEllipsis) until fits holds for the text as shown, and every "&"
-// doubled. No fits keeps the whole name.
-std::wstring DesktopCaption(std::wstring_view fileName, const CaptionFits& fits = {});
-
-// How many menu rows fit in the work area of the monitor that holds at (the
-// nearest monitor when none does): its height div (SM_CYMENU + 2), at least 1.
-int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt);
+// How many menu rows of rowHeight pixels fit in the work area of the monitor
+// that holds at (the nearest monitor when none does): its height div
+// (rowHeight + 2), at least 1. A plain menu's rows are SM_CYMENU high.
+int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt,
+                    int rowHeight = GetSystemMetrics(SM_CYMENU));
 // The rows per column of a menu opened at the mouse pointer, where the tray
 // click, the hotkey and the command line open it.
-int ScreenRowsPerColumn();
+int ScreenRowsPerColumn(int rowHeight = GetSystemMetrics(SM_CYMENU));
 
 // The click handlers that a rebuild binds to the items it makes.
 struct DesktopMenuHandlers {
@@ -53,7 +46,7 @@ struct DesktopMenuHandlers {
 // items and the image list's images with one item and one image per entry, in
 // columns that fit the screen, followed by a separator, "Options" and "Exit".
 // The icons of entries that did not change since the last rebuild are not
-// looked up again (see DesktopIcons). A rebuild never waits for a file: an
+// looked up again (see EntryIcons). A rebuild never waits for a file: an
 // entry whose picture is not known yet shows its type's or a plain
 // document's or folder's picture until the worker finds its own, which then
 // takes its place in the image list (PicturesArrived).
@@ -65,7 +58,7 @@ public:
   static constexpr wchar_t kDesktopValue[] = L"Desktop";
 
   // Replaceable for tests and benchmarks.
-  std::function<int()> RowsPerColumn = &ScreenRowsPerColumn;
+  std::function<int()> RowsPerColumn = [] { return ScreenRowsPerColumn(); };
   // The widest a caption may be in a menu of so many columns, in pixels; 0
   // or less for no limit.
   std::function<int(int columns)> MaxCaptionWidth = &CursorMonitorCaptionWidth;
@@ -88,15 +81,26 @@ public:
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                const DesktopMenuHandlers& handlers);
 
+  // Makes menu the menu of one folder (see FolderMenu::AppendFolder): its
+  // entries at the top level in place of the items menu held, opened through
+  // open, without the fixed items. folder: its full path, with or without a
+  // trailing "\". Its sub-menus are filled by FillSubmenu as the tray menu's.
+  void RebuildFolder(TPopupMenu& menu, TImageList& images, const std::wstring& folder,
+                     const OpenEntryEvent& open);
+
   // The sub-menu submenu of the last rebuild's menu is about to open: when it
   // is a folder's, its items and images are made anew from the folder as it
-  // is now (see DesktopFolderMenu). False for any other menu.
+  // is now (see FolderMenu). False for any other menu.
   bool FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu);
 
   // The file that keeps the pictures across processes (see IconCacheFile);
-  // empty: none. Read by the first rebuild, written when the worker has
-  // found something new and has nothing left to find.
+  // empty: none. Read by the first rebuild, written in the background (see
+  // IconCacheWriter) when the worker has found something new and has nothing
+  // left to find.
   std::wstring IconCache;
+  // Writes the pictures to the cache file, on the writer's thread;
+  // replaceable for tests.
+  IconCacheWriter::SaveCall SaveIconCache = &IconCacheWriter::SaveToFile;
 
   // Posted to the notify window when the worker has found pictures; its
   // handler calls PicturesArrived.
@@ -109,7 +113,8 @@ public:
   // keys, and redraws the open menus' windows. True when an image changed.
   bool PicturesArrived(TImageList& images);
   // Waits until the worker has found everything the last rebuild asked for
-  // (or the time is up), then as PicturesArrived. True when all was found.
+  // (or the time is up), then as PicturesArrived, then until the cache file
+  // holds what was found. True when all was found and written.
   bool WaitForPictures(TImageList& images,
                        std::chrono::milliseconds limit = std::chrono::seconds(30));
 
@@ -128,33 +133,29 @@ public:
   int ListedItemCount() const { return listedItemCount_; }
 
 private:
+  // Reads the pictures an earlier process kept, at the first rebuild.
+  void ReadIconCacheOnce();
   // Keeps the directory read before when the Shell Folders key cannot be opened.
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.
   std::vector<std::wstring> DesktopFolders() const;
   // The caption limit of the tray menu and its sub-menus alike.
   CaptionLimit Captions() const { return {CaptionFont, MaxCaptionWidth}; }
-  // The images of a sub-menu's entries: kept pictures or placeholders, the
-  // rest handed to the worker.
-  EntryImages SubmenuImages(const std::vector<DesktopEntry>& entries, const TImageList& images);
-  // Hands what a rebuild or a sub-menu could not show yet to the worker: in
-  // place of what still waits, or first, before it.
-  void FindPictures(std::vector<IconSource> sources, int width, int height, bool first = false);
+  // Hands what a rebuild or a sub-menu could not show yet to the worker, at
+  // the size of images' pictures (see FindPicturesCall).
+  FindPicturesCall PictureFinder(const TImageList& images);
 
   std::wstring desktopDirectory_;
   int listedItemCount_ = 0;
-  std::vector<DesktopEntry> entries_; // of the last rebuild, by entry index
-  DesktopListing listing_;
-  DesktopIcons icons_;
-  DesktopIcons submenuIcons_; // kept apart, so that sub-menus leave the tray's alone
-  DesktopFolderMenu folders_; // also what the image list holds, by key
-  OpenEntryEvent openEntry_;  // of the last rebuild
+  FolderMenu folders_;       // the Desktop's entries and the open sub-menus, their pictures
+  OpenEntryEvent openEntry_; // of the last rebuild
   struct Notify {
     std::mutex Lock;
     HWND Window = nullptr;
   };
   std::shared_ptr<Notify> notify_ = std::make_shared<Notify>();
   std::unique_ptr<IconWorker> worker_;
+  std::unique_ptr<IconCacheWriter> cacheWriter_;
   bool cacheRead_ = false;
   bool unsaved_ = false; // pictures found that the cache file does not hold yet
 };

@@ -157,6 +157,11 @@ HotkeyReading ParseHotkey(std::wstring_view text) {
   return {hotkey, true};
 }
 
+bool LeavesTypingAlone(const Hotkey& hotkey) {
+  const bool functionKey = hotkey.Key >= VK_F1 && hotkey.Key < VK_F1 + kHighestFunctionKey;
+  return functionKey || (hotkey.Modifiers & (MOD_CONTROL | MOD_ALT | MOD_WIN)) != 0;
+}
+
 std::optional<Hotkey> HotkeyOfControlValue(WORD value) {
   const UINT key = LOBYTE(value);
   if (key == 0) return std::nullopt;

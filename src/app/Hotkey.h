@@ -28,6 +28,11 @@ struct HotkeyReading {
 };
 HotkeyReading ParseHotkey(std::wstring_view text);
 
+// A hotkey takes its key from every program. Without Ctrl, Alt or Win it
+// would take a key of plain typing (Shift alone only makes a capital or a
+// selection); only the function keys may go without.
+bool LeavesTypingAlone(const Hotkey& hotkey);
+
 // The common controls' hotkey control keeps a key as one WORD: the virtual key
 // in the low byte, HOTKEYF_* modifiers in the high byte; 0 is none.
 std::optional<Hotkey> HotkeyOfControlValue(WORD value);

@@ -16,10 +16,6 @@ inline constexpr wchar_t kNoApplicationText[] =
 // below is a failure); 0 for success.
 DWORD ShellResultError(INT_PTR shellResult);
 
-// The system's own text for an error, in the user's language, without the
-// line break at its end.
-std::wstring SystemErrorText(DWORD error);
-
 // What to tell the user (a long name shortened so that the reason always
 // shows) when the shell was asked to open file and answered
 // shellResult, with lastError the thread's error right after the call. None

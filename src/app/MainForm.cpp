@@ -3,17 +3,27 @@
 #include "app/DesktopMenu.h"
 #include "app/LaunchFailure.h"
 #include "app/LauncherSettings.h"
+#include "app/MainFormHotkey.h"
 #include "app/OptionsForm.h"
 #include "app/RemoteCommand.h"
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
+#include "ui/core/Exception.h"
 #include "ui/core/TextCompare.h"
 #include "ui/forms/Application.h"
+#include "ui/menus/PopupMenu.h"
 #include "ui/system/ShellPath.h"
 
 namespace trelvix {
 
 TForm1* Form1 = nullptr;
+
+std::wstring MainFormHotkeyProblem() { return Form1 ? Form1->HotkeyProblem() : std::wstring(); }
+
+std::optional<std::wstring> ApplyMainFormHotkey(const std::optional<Hotkey>& hotkey) {
+  if (!Form1) return std::nullopt;
+  return Form1->ApplyHotkey(hotkey);
+}
 
 namespace {
 // Posted to the main window to run a command once the sender has its answer;
@@ -34,6 +44,7 @@ TNotifyEvent TForm1::FindMethod(std::wstring_view name) {
       {L"TrayIcon1DblClick", &TForm1::TrayIcon1DblClick},
       {L"Exit", &TForm1::Exit},
       {L"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
+      {L"FolderMenuPopup", &TForm1::FolderMenuPopup},
       {L"MyPopupHandler", &TForm1::MyPopupHandler},
       {L"AboutShow", &TForm1::AboutShow},
   };
@@ -57,6 +68,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(TObject*) {
+  CreateFolderMenu();
   // Read on its own, so that a bad launch setting does not cost the hotkey.
   storedHotkeyProblem_ = LauncherSettings.LoadHotkey();
   LauncherSettings.Load();
@@ -76,6 +88,13 @@ std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
   hotkeyRegistered_ = false;
   hotkeyProblem_.clear();
   if (!hotkey) return hotkeyProblem_;
+  if (!LeavesTypingAlone(*hotkey)) {
+    hotkeyProblem_ = HotkeyText(hotkey) +
+                     L" needs Ctrl, Alt or Win (only F1 to F24 go without). Trelvix has no "
+                     L"hotkey; choose another one in Options.";
+    ShowTrayBalloon(hotkeyProblem_);
+    return hotkeyProblem_;
+  }
   if (RegisterHotKeyCall(Handle(), kMenuHotkeyId, hotkey->Modifiers, hotkey->Key)) {
     hotkeyRegistered_ = true;
     return hotkeyProblem_;
@@ -88,6 +107,7 @@ std::wstring TForm1::ApplyHotkey(const std::optional<Hotkey>& hotkey) {
 }
 
 void TForm1::WMSettingChange(TMessage& message) {
+  TForm::WMSettingChange(message);
   constexpr std::wstring_view kEnvironmentArea = L"Environment";
   const auto* area = reinterpret_cast<const wchar_t*>(message.LParam);
   if (!area) return;
@@ -118,11 +138,14 @@ void TForm1::TrayLaunch(std::wstring_view clickCode) {
 void TForm1::LaunchAndReport(const std::wstring& file, const std::wstring& directory,
                              int showCommand) {
   // The shell hands this process's variables on to what it starts.
-  environment_.RefreshIfChanged();
+  const std::wstring environmentProblem = environment_.RefreshIfChanged();
   const HINSTANCE result = RunThroughShell(ShellPath(file), L"", ShellPath(directory), showCommand);
   const DWORD lastError = GetLastError();
   if (auto failure = LaunchFailureText(file, reinterpret_cast<INT_PTR>(result), lastError))
     ShowTrayBalloon(*failure);
+  // Said once the program is on its way, so that the report does not hold it.
+  if (!environmentProblem.empty() && Application)
+    Application->HandleException(Exception(environmentProblem));
 }
 
 void TForm1::ShowTrayBalloon(const std::wstring& text) {
@@ -132,14 +155,20 @@ void TForm1::ShowTrayBalloon(const std::wstring& text) {
 
 void TForm1::Exit(TObject*) { Application->Terminate(); }
 
-void TForm1::PostCommand(TrelvixCommand command) {
-  PostMessageW(Handle(), kRunCommandMessage, static_cast<WPARAM>(command), 0);
+void TForm1::PostCommand(TrelvixCommand command, std::wstring folder) {
+  if (command == TrelvixCommand::FolderMenu) waitingFolders_.push_back(std::move(folder));
+  if (!PostMessageW(Handle(), kRunCommandMessage, static_cast<WPARAM>(command), 0) &&
+      command == TrelvixCommand::FolderMenu)
+    waitingFolders_.pop_back();
 }
 
-void TForm1::RunCommand(TrelvixCommand command) {
+void TForm1::RunCommand(TrelvixCommand command, const std::wstring& folder) {
   switch (command) {
   case TrelvixCommand::Menu:
     ShowMenuAtPointer(false);
+    break;
+  case TrelvixCommand::FolderMenu:
+    ShowFolderMenuAtPointer(folder);
     break;
   case TrelvixCommand::Options:
     ShowOptions();
@@ -151,8 +180,24 @@ void TForm1::RunCommand(TrelvixCommand command) {
 }
 
 void TForm1::ShowMenuAtPointer(bool selectFirst) {
+  PopupAtPointer(dynamic_cast<TPopupMenu*>(FindComponent(L"PopupMenu1")), selectFirst);
+}
+
+void TForm1::ShowFolderMenuAtPointer(const std::wstring& folder) {
   auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1"));
-  if (!tray) return;
+  auto* menu = dynamic_cast<TPopupMenu*>(FindComponent(kFolderMenuName));
+  // The folder of an open menu stays until that menu is done with it.
+  if (!menu || folder.empty() || !tray || tray->MenuBusy()) return;
+  folderMenuFolder_ = folder;
+  PopupAtPointer(menu, false);
+}
+
+void TForm1::PopupAtPointer(TPopupMenu* menu, bool selectFirst) {
+  auto* tray = dynamic_cast<TkxTray*>(FindComponent(L"kxTray1"));
+  // Asked again while the menu is built or open, the hotkey does what a right
+  // click on the icon does then: nothing. The key below would move the open
+  // menu's highlight.
+  if (!menu || !tray || tray->MenuBusy()) return;
   // The menu loop takes the key from the thread's queue once it runs and
   // moves to the first item, as the user's Down key would.
   if (selectFirst) PostMessageW(Handle(), WM_KEYDOWN, VK_DOWN, 0);
@@ -160,7 +205,7 @@ void TForm1::ShowMenuAtPointer(bool selectFirst) {
   GetCursorPos(&pointer);
   // The tray component brings this window to the foreground first, without
   // which the menu would not close on a click elsewhere.
-  tray->ShowPopup(pointer);
+  tray->ShowPopup(pointer, menu);
 }
 
 void TForm1::ShowOptions() {
@@ -181,13 +226,20 @@ void TForm1::ShowOptions() {
 void TForm1::WMCopyData(TMessage& message) {
   const auto sender = reinterpret_cast<HWND>(message.WParam);
   const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
-  const std::optional<TrelvixCommand> command = ReceivedCommand(sender, data);
-  message.Result = command ? TRUE : FALSE;
-  if (command) PostCommand(*command);
+  std::optional<RemoteRequest> request = ReceivedRequest(sender, data, IsOwnWindow);
+  message.Result = request ? TRUE : FALSE;
+  if (request) PostCommand(request->Command, std::move(request->Folder));
 }
 
 void TForm1::WMRunCommand(TMessage& message) {
-  RunCommand(static_cast<TrelvixCommand>(message.WParam));
+  const auto command = static_cast<TrelvixCommand>(message.WParam);
+  std::wstring folder;
+  if (command == TrelvixCommand::FolderMenu) {
+    if (waitingFolders_.empty()) return;
+    folder = std::move(waitingFolders_.front());
+    waitingFolders_.pop_front();
+  }
+  RunCommand(command, folder);
 }
 
 const TMessageMap& TForm1::ClassMessages() {

@@ -1,9 +1,11 @@
 // The main form's handlers of the Desktop menu.
 #include "app/DesktopMenu.h"
-#include "app/FolderMenuItem.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "folders/DesktopCaption.h"
+#include "folders/FolderMenuItem.h"
 #include "menus97/CustomMenus97.h"
+#include "menus97/PopupMenus97.h"
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
 #include "ui/graphics/Dpi.h"
@@ -42,26 +44,34 @@ template <class T> T* ComponentNamed(const TComponent& owner, std::wstring_view 
 
 } // namespace
 
-void TForm1::PopupMenu1Popup(TObject*) {
-  auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
-  auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
-  if (!menu || !images) return;
-  WatchDesktopMenu(*menu);
+void TForm1::UseMenuScale(TCustomMenus97* styling, TImageList& images) {
   // The menu opens at the pointer: the shell's icons at the small-icon size
   // of that monitor's scale, not 16 x 16 pictures stretched.
-  const UINT dpi = DpiAtCursor();
-  if (auto* styling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971")) {
-    // Long names are shortened as measured in the font the styled menu draws.
-    TheDesktopMenu().CaptionFont = [styling] { return styling->Font().Handle(); };
+  const UINT dpi = MenuDpi ? MenuDpi() : DpiAtCursor();
+  if (styling) {
+    // Long names are shortened as measured in the font the styled menu
+    // draws, and columns hold as many of its rows as fit, at its scale.
+    TheDesktopMenu().CaptionFont = [styling] { return styling->FontAtDpi().Handle(); };
+    TheDesktopMenu().RowsPerColumn = [styling] {
+      return ScreenRowsPerColumn(styling->RowHeight());
+    };
     // Its items drawn at the scale of its icons, found once per opening: the
     // monitor under the pointer asked on every item's measuring and drawing
     // request was most of a large sub-menu's time.
     styling->SetFixedDpi(dpi);
   }
+  images.SetWidth(SystemMetricForDpi(SM_CXSMICON, dpi));
+  images.SetHeight(SystemMetricForDpi(SM_CYSMICON, dpi));
+  TheDesktopMenu().SetNotifyWindow(Handle());
+}
+
+void TForm1::PopupMenu1Popup(TObject*) {
+  auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
+  auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
+  if (!menu || !images) return;
+  WatchDesktopMenu(*menu);
   try {
-    images->SetWidth(SystemMetricForDpi(SM_CXSMICON, dpi));
-    images->SetHeight(SystemMetricForDpi(SM_CYSMICON, dpi));
-    TheDesktopMenu().SetNotifyWindow(Handle());
+    UseMenuScale(ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971"), *images);
     TheDesktopMenu().Rebuild(*menu, *images, this,
                              {[this](TObject* sender) { MyPopupHandler(sender); },
                               [this](TObject* sender) { AboutShow(sender); },
@@ -78,6 +88,34 @@ void TForm1::PopupMenu1Popup(TObject*) {
     reportedRebuildError_ = text;
     if (Application) Application->HandleException(error);
   }
+}
+
+void TForm1::CreateFolderMenu() {
+  auto* trayStyling = ComponentNamed<TCustomMenus97>(*this, L"PopupMenus971");
+  if (!trayStyling || FindComponent(kFolderMenuName)) return;
+  auto* menu = new TPopupMenu(this);
+  menu->SetName(kFolderMenuName);
+  menu->OnPopup = [this](TObject* sender) { FolderMenuPopup(sender); };
+  // Made before the Desktop menu's loop watches the popup list, like the
+  // tray menu's styling, so that a sub-menu is filled before it is styled.
+  auto* styling = new TPopupMenus97(this);
+  styling->SetName(kFolderMenuStylingName);
+  styling->AssignLook(*trayStyling);
+  styling->SetPopupMenu(menu);
+}
+
+void TForm1::FolderMenuPopup(TObject*) {
+  auto* menu = ComponentNamed<TPopupMenu>(*this, kFolderMenuName);
+  auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
+  auto* styling = ComponentNamed<TCustomMenus97>(*this, kFolderMenuStylingName);
+  if (!menu || !images) return;
+  WatchDesktopMenu(*menu);
+  if (styling) styling->SetBannerText(FolderDisplayName(folderMenuFolder_));
+  UseMenuScale(styling, *images);
+  TheDesktopMenu().RebuildFolder(*menu, *images, folderMenuFolder_,
+                                 [this](const std::wstring& path, const std::wstring& folder) {
+                                   LaunchAndReport(path, folder, SW_SHOW);
+                                 });
 }
 
 void TForm1::WatchDesktopMenu(TPopupMenu& menu) {
@@ -119,7 +157,8 @@ void TForm1::WatchDesktopMenu(TPopupMenu& menu) {
 }
 
 void TForm1::DesktopMenuOpening(HMENU opening) {
-  auto* menu = ComponentNamed<TPopupMenu>(*this, L"PopupMenu1");
+  // The watched menu: the tray menu or a folder's.
+  TPopupMenu* menu = desktopMenuLoop_.Menu();
   auto* images = ComponentNamed<TImageList>(*this, L"ImageList1");
   if (menu && images) TheDesktopMenu().FillSubmenu(*menu, *images, opening);
 }

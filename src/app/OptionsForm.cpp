@@ -1,7 +1,7 @@
 #include "app/OptionsForm.h"
 
 #include "app/LauncherSettings.h"
-#include "app/MainForm.h"
+#include "app/MainFormHotkey.h"
 #include "app/TrayLaunchRule.h"
 #include "dialogs/LinkLabel.h"
 #include "ui/controls/Button.h"
@@ -116,18 +116,21 @@ void TOptions::FormShow(TObject*) {
   Edit1->SetText(LauncherSettings.AppName);
   SelectCode(*this, kWindowStates, LauncherSettings.AppShow);
   SelectCode(*this, kTriggers, LauncherSettings.AppLaunch);
-  HotKey1->SetHotKey(ControlValueOf(LauncherSettings.MenuHotkey));
-  HotkeyState->SetCaption(Form1 ? Form1->HotkeyProblem() : std::wstring());
+  shownHotkey_ = LauncherSettings.MenuHotkey;
+  HotKey1->SetHotKey(ControlValueOf(shownHotkey_));
+  HotkeyState->SetCaption(MainFormHotkeyProblem());
 }
 
 void TOptions::OkClick(TObject*) {
   LauncherSettings.Save(Edit1->Text(), CheckedCode(*this, kWindowStates),
                         CheckedCode(*this, kTriggers));
-  LauncherSettings.SaveHotkey(HotkeyOfControlValue(HotKey1->HotKey()));
-  if (Form1) {
-    const std::wstring problem = Form1->ApplyHotkey(LauncherSettings.MenuHotkey);
-    HotkeyState->SetCaption(problem);
-    if (!problem.empty()) return;
+  const WORD typed = HotKey1->HotKey();
+  LauncherSettings.SaveHotkey(typed == ControlValueOf(shownHotkey_) ? shownHotkey_
+                                                                    : HotkeyOfControlValue(typed));
+  if (const std::optional<std::wstring> problem =
+          ApplyMainFormHotkey(LauncherSettings.MenuHotkey)) {
+    HotkeyState->SetCaption(*problem);
+    if (!problem->empty()) return;
   }
   Close();
 }

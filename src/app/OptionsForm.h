@@ -1,5 +1,8 @@
 #pragma once
+#include "app/Hotkey.h"
 #include "ui/forms/Form.h"
+
+#include <optional>
 
 namespace trelvix {
 
@@ -32,7 +35,9 @@ public:
   void FormShow(TObject* sender);
   // Stores and applies the settings, then hides; a failed write is reported
   // and leaves the dialog open, and so does a hotkey that cannot be
-  // registered (the reason shows on the page).
+  // registered (the reason shows on the page). The hotkey field has no Win
+  // key: while it still shows what the showing gave it, the stored hotkey
+  // stays as it is.
   void OkClick(TObject* sender);
   void CancelClick(TObject* sender);
   // Browses for the application; a confirmed file is the application from now
@@ -71,6 +76,9 @@ public:
   TOpenDialog* OpenDialog1 = nullptr;
 
   void Loaded() override;
+
+private:
+  std::optional<Hotkey> shownHotkey_; // what the last showing put in HotKey1
 };
 
 extern TOptions* Options;

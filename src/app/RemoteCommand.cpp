@@ -1,9 +1,9 @@
 #include "app/RemoteCommand.h"
 
 #include "ui/core/Handles.h"
+#include "ui/system/ShellPath.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace trelvix {
@@ -14,8 +14,6 @@ constexpr wchar_t kMainWindowClass[] = L"TForm1";
 constexpr wchar_t kMainWindowCaption[] = L"Trelvix";
 // A running copy that does not answer within this time is taken as gone.
 constexpr UINT kSendTimeoutMs = 5000;
-
-using CommandNumber = std::uint32_t;
 
 // The user of process's token, copied; empty when it cannot be read.
 std::vector<BYTE> TokenUserOf(HANDLE process) {
@@ -47,7 +45,15 @@ bool RunsAsThisUser(HWND window) {
   return !theirs.empty() && theirs == TokenUserOf(GetCurrentProcess());
 }
 
-bool SendToRunningCopy(TrelvixCommand command, HWND sender) {
+bool IsWindowOfThisProcess(HWND window) {
+  DWORD processId = 0;
+  return window && GetWindowThreadProcessId(window, &processId) &&
+         processId == GetCurrentProcessId();
+}
+
+bool SendToRunningCopy(TrelvixCommand command, HWND sender, const std::wstring& folder) {
+  std::vector<std::uint8_t> bytes = RemoteRequestBytes({command, folder});
+  if (bytes.empty()) return false;
   // FindWindowW matches class and caption both, so only Trelvix's main window
   // is ever sent the command.
   const HWND running = FindWindowW(kMainWindowClass, kMainWindowCaption);
@@ -57,8 +63,7 @@ bool SendToRunningCopy(TrelvixCommand command, HWND sender) {
   DWORD runningProcess = 0;
   GetWindowThreadProcessId(running, &runningProcess);
   AllowSetForegroundWindow(runningProcess);
-  CommandNumber number = static_cast<CommandNumber>(command);
-  COPYDATASTRUCT data{kRemoteCommandData, sizeof(number), &number};
+  COPYDATASTRUCT data{kRemoteCommandData, static_cast<DWORD>(bytes.size()), bytes.data()};
   DWORD_PTR taken = FALSE;
   return SendMessageTimeoutW(running, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
                              reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kSendTimeoutMs,
@@ -66,21 +71,23 @@ bool SendToRunningCopy(TrelvixCommand command, HWND sender) {
          taken == TRUE;
 }
 
-std::optional<TrelvixCommand> ReceivedCommand(HWND sender, const COPYDATASTRUCT* data) {
-  if (!data || data->dwData != kRemoteCommandData) return std::nullopt;
-  if (data->cbData != sizeof(CommandNumber) || !data->lpData) return std::nullopt;
-  CommandNumber number = 0;
-  std::memcpy(&number, data->lpData, sizeof(number));
-  switch (static_cast<TrelvixCommand>(number)) {
-  case TrelvixCommand::Menu:
-  case TrelvixCommand::Options:
-  case TrelvixCommand::Exit:
-    break;
-  default:
+std::optional<RemoteRequest> ReceivedRequest(HWND sender, const COPYDATASTRUCT* data,
+                                             const std::function<bool(HWND)>& isOwnWindow) {
+  if (!data || data->dwData != kRemoteCommandData || !data->lpData) return std::nullopt;
+  std::optional<RemoteRequest> request =
+      ParseRemoteRequest(static_cast<const std::uint8_t*>(data->lpData), data->cbData);
+  if (!request) return std::nullopt;
+  // A window of this very process is no later start: whatever sent it in
+  // this process's name is not the user asking.
+  if (!sender || (isOwnWindow && isOwnWindow(sender)) || !RunsAsThisUser(sender))
     return std::nullopt;
+  if (request->Command == TrelvixCommand::FolderMenu) {
+    // The sender checked it; it may have gone since, or the sender lied.
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(request->Folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return std::nullopt;
   }
-  if (!RunsAsThisUser(sender)) return std::nullopt;
-  return static_cast<TrelvixCommand>(number);
+  return request;
 }
 
 } // namespace trelvix

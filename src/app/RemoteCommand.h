@@ -1,9 +1,12 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "app/RemoteRequest.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace trelvix {
 
@@ -11,21 +14,33 @@ namespace trelvix {
 // WM_COPYDATA message to the running copy's main window (class "TForm1",
 // caption "Trelvix"):
 //   dwData  kRemoteCommandData ("TRLV")
-//   lpData  one 32-bit unsigned number, a TrelvixCommand (1 menu, 2 options, 3 exit)
-//   cbData  4
+//   lpData  a request as RemoteRequest.h lays it out: one 32-bit unsigned
+//           number, a TrelvixCommand (1 menu, 2 options, 3 exit), or 4 (a
+//           folder's menu) followed by the folder's path: its length in
+//           UTF-16 units (at most 32,767) and the units, without a NUL
+//   cbData  the request's size: 4, or 8 + 2 x the path's length
 //   wParam  a window of the sending process, so the receiver can tell whose it is
 // Anything else is ignored by the receiver, and so is a sender that does not
-// run as the same user.
+// run as the same user or is a window of the receiving process itself, and a
+// folder that does not exist when the request arrives.
 inline constexpr ULONG_PTR kRemoteCommandData = 0x54524C56;
 
-// Hands command to the running copy; false when there is none or it did not
-// take the command. sender is a window of this process.
-bool SendToRunningCopy(TrelvixCommand command, HWND sender);
+// Hands command (with its folder, for FolderMenu) to the running copy; false
+// when there is none or it did not take the command. sender is a window of
+// this process.
+bool SendToRunningCopy(TrelvixCommand command, HWND sender, const std::wstring& folder = {});
 
-// The command a WM_COPYDATA carries, or none when it is not one of ours: the
-// wrong number or size, an unknown command, or a sender window that is missing
-// or belongs to a process of another user.
-std::optional<TrelvixCommand> ReceivedCommand(HWND sender, const COPYDATASTRUCT* data);
+// Whether window belongs to this process.
+bool IsWindowOfThisProcess(HWND window);
+
+// The request a WM_COPYDATA carries, or none when it is not one of ours: the
+// wrong number, an unknown command, bytes that are not its request (see
+// ParseRemoteRequest), a folder that is no existing folder, or a sender
+// window that is missing, belongs to a process of another user, or is one of
+// the receiver's own (isOwnWindow).
+std::optional<RemoteRequest> ReceivedRequest(
+    HWND sender, const COPYDATASTRUCT* data,
+    const std::function<bool(HWND)>& isOwnWindow = &IsWindowOfThisProcess);
 
 // True when window belongs to a process that runs as the same user as this one.
 bool RunsAsThisUser(HWND window);

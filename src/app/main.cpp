@@ -1,5 +1,6 @@
 #include "app/ClassList.h"
 #include "app/CommandLine.h"
+#include "app/CriticalErrorMode.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/RemoteCommand.h"
@@ -22,22 +23,19 @@ constexpr wchar_t kSingleInstanceMutex[] = L"Local\\Quorvane.Trelvix.SingleInsta
 using UniqueMutex = UniqueHandle<HANDLE, &CloseHandle>;
 
 // The claim of the copy that stays: the mutex, held for the life of the
-// process. A copy that finds another one still starts up, but leaves its
-// message loop at once through the quit request posted here.
+// process. A copy that finds another one makes no window of its own: a main
+// form, even for a moment, would show a second tray icon and could take a
+// command meant for the copy that stays.
 struct InstanceClaim {
   UniqueMutex Mutex;
   bool Stays = false;
 };
 
-InstanceClaim ClaimSingleInstance(TApplication& application) {
+InstanceClaim ClaimSingleInstance() {
   UniqueMutex mutex(CreateMutexW(nullptr, FALSE, kSingleInstanceMutex));
   const bool anotherCopy = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
   // A losing copy lets go at once, so that it never keeps a later start out.
-  if (anotherCopy) mutex.reset();
-  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) {
-    application.Terminate();
-    return {};
-  }
+  if (anotherCopy || FindWindowW(L"TForm1", L"Trelvix")) return {};
   return {std::move(mutex), true};
 }
 
@@ -52,10 +50,10 @@ constexpr DWORD kStartingCopyPollMs = 50;
 
 // Hands command to the running copy; a copy that holds the mutex but has no
 // main window yet is still starting, and is given a few seconds.
-bool HandToRunningCopy(TrelvixCommand command, HWND sender) {
+bool HandToRunningCopy(const CommandLineRequest& request, HWND sender) {
   const ULONGLONG deadline = GetTickCount64() + kStartingCopyWaitMs;
   for (;;) {
-    if (SendToRunningCopy(command, sender)) return true;
+    if (SendToRunningCopy(*request.Command, sender, request.Folder)) return true;
     if (!AnotherCopyIsStarting() || GetTickCount64() >= deadline) return false;
     Sleep(kStartingCopyPollMs);
   }
@@ -97,12 +95,16 @@ private:
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything touches a file: a drive without its disk fails the call
+  // instead of holding a thread behind the system's box.
+  FailCriticalErrorsQuietly();
   RestrictDllSearch();
   const std::vector<std::wstring> arguments = ArgumentsOf(GetCommandLineW());
   const CommandLineRequest request = ParseArguments(arguments);
   if (!request.Understood) {
     // Nothing is started and no running copy is asked anything.
-    MessageBoxW(nullptr, CommandLineHelpText(arguments).c_str(), L"Trelvix", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, CommandLineHelpText(arguments, request).c_str(), L"Trelvix",
+                MB_OK | MB_ICONERROR);
     return kExitCommandLineNotUnderstood;
   }
   const ComApartment com;
@@ -112,20 +114,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (request.Command) {
     // The command is the running copy's job; with none running, /exit has
     // nothing to end and the others start Trelvix to do it.
-    if (HandToRunningCopy(*request.Command, application->Handle())) return 0;
+    if (HandToRunningCopy(request, application->Handle())) return 0;
     if (*request.Command == TrelvixCommand::Exit) return 0;
   }
-  const InstanceClaim instance = ClaimSingleInstance(*application);
+  const InstanceClaim instance = ClaimSingleInstance();
+  if (!instance.Stays) {
+    // Another copy runs or is starting, and stays: it takes this start's
+    // command (once its main window is there), and this copy shows nothing.
+    if (request.Command) HandToRunningCopy(request, application->Handle());
+    return 0;
+  }
   application->SetTitle(L"Trelvix");
   try {
     application->CreateForm(Form1);
     // The hidden main window exists from the start: a later copy finds it,
     // launches are owned by it, and the tray notifications reach it.
     Form1->Handle();
-    if (instance.Stays) {
-      Form1->RegisterStoredHotkey();
-      if (request.Command) Form1->PostCommand(*request.Command);
-    }
+    Form1->RegisterStoredHotkey();
+    if (request.Command) Form1->PostCommand(*request.Command, request.Folder);
   } catch (const std::exception& error) {
     application->HandleException(error);
   }

@@ -34,6 +34,7 @@ public:
 
 protected:
   void WMLButtonDown(TMessage& message);
+  COLORREF TPalette::*TextRole() const override { return &TPalette::Link; }
 
 private:
   TColor linkColor_ = clBlue;

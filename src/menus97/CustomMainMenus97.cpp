@@ -88,16 +88,18 @@ void TCustomMainMenus97::StyleChanged(TObject*) {
 void TCustomMainMenus97::DrawBarItem(TMenuItem* item, RECT& rect, TOwnerDrawState state) {
   if (hideMenuBar_) return;
   TCanvas& canvas = Canvas();
-  canvas.Brush().Assign(Brush());
+  UseBrush();
   canvas.FillRect(rect);
   if (state & odSelected) {
+    const auto light = static_cast<TColor>(Palette().LightEdge);
+    const auto dark = static_cast<TColor>(Palette().DarkEdge);
     if (barPressed_)
-      Frame3D(canvas, rect, clBtnShadow, clBtnHighlight, 1);
+      Frame3D(canvas, rect, dark, light, 1);
     else
-      Frame3D(canvas, rect, clBtnHighlight, clBtnShadow, 1);
+      Frame3D(canvas, rect, light, dark, 1);
   }
   rect.left += Scaled(kBarTextIndent);
-  AssignScaledFont(canvas.Font(), Font());
+  UseFont(Font(), &TPalette::Text);
   DrawItemText(item, rect, item->Caption());
 }
 

@@ -48,6 +48,7 @@ TCustomMenus97::TCustomMenus97(TComponent* owner)
   hiliteFont_.SetColor(clHighlightText);
   bannerFont_.SetName(L"Arial");
   bannerFont_.SetSize(12);
+  palette_ = CurrentPalette(colorMode_);
   LoadMarks();
   windowItemCopies_.reserve(5);
   font_.OnChange = [this](TObject* sender) { FontChanged(sender); };
@@ -114,6 +115,42 @@ void TCustomMenus97::SetMenus97Look(TMenus97Look value) {
   menus97Look_ = value;
   if (IsMainMenuFlavour())
     if (TForm* form = OwnerForm()) DrawMenuBar(form->Handle());
+}
+
+void TCustomMenus97::SetColorMode(TColorMode value) {
+  colorMode_ = value;
+  UsePalette(CurrentPalette(value));
+}
+
+void TCustomMenus97::UsePalette(const TPalette& palette) {
+  if (palette == palette_) return;
+  const bool sameMarks = palette.Kind == palette_.Kind && palette.MarkInk == palette_.MarkInk &&
+                         palette.MarkBoard == palette_.MarkBoard &&
+                         palette.MarkClear == palette_.MarkClear;
+  palette_ = palette;
+  if (!sameMarks) LoadMarks();
+}
+
+void TCustomMenus97::PaintMenuBackground(HMENU menu) {
+  if (!menu || !IsMenu(menu)) return;
+  MENUINFO info{sizeof(info)};
+  info.fMask = MIM_BACKGROUND;
+  if (palette_.Kind == TPaletteKind::Light) {
+    // Left alone unless a dark look gave it a brush before.
+    if (!menuBackground_ || !GetMenuInfo(menu, &info) || info.hbrBack != menuBackground_.get())
+      return;
+    info.hbrBack = nullptr;
+    SetMenuInfo(menu, &info);
+    return;
+  }
+  LOGBRUSH kept{};
+  if (!menuBackground_ || !GetObjectW(menuBackground_.get(), sizeof(kept), &kept) ||
+      kept.lbColor != palette_.Face) {
+    if (menuBackground_) replacedBackgrounds_.push_back(std::move(menuBackground_));
+    menuBackground_.reset(CreateSolidBrush(palette_.Face));
+  }
+  info.hbrBack = menuBackground_.get();
+  SetMenuInfo(menu, &info);
 }
 
 void TCustomMenus97::SetMenu(TMenu* value) {
@@ -259,7 +296,28 @@ void TCustomMenus97::RouteItemRequest(TMessage& message) {
   if (TCustomMenus97* component = FromItemData(data)) component->Dispatch(message);
 }
 
-void TCustomMenus97::MenuOpening() {
+void TCustomMenus97::AssignLook(TCustomMenus97& source) {
+  SetBannerImage(source.BannerImage());
+  SetBannerJustification(source.BannerJustification());
+  SetBannerWidth(source.BannerWidth());
+  SetBannerFont(source.BannerFont());
+  SetBannerColor(source.BannerColor());
+  SetBanner(source.Banner());
+  SetItemHeight(source.ItemHeight());
+  SetItemWidth(source.ItemWidth());
+  SetImages(source.Images());
+  SetFont(source.Font());
+  SetBrush(source.Brush());
+  SetHiliteBar(source.HiliteBar());
+  SetHiliteFont(source.HiliteFont());
+  SetMenus97Look(source.Menus97Look());
+  SetColorMode(source.ColorMode());
+}
+
+void TCustomMenus97::MenuOpening(HMENU menu) {
+  // A mode or high contrast switched since the last menu shows in this one.
+  UsePalette(RefreshPalette(colorMode_));
+  PaintMenuBackground(menu);
   if (banner_) bannerPending_ = true;
   itemAreaOrigins_.clear(); // a new window, maybe elsewhere
 }
@@ -280,21 +338,33 @@ void TCustomMenus97::FollowDpi() {
 }
 
 void TCustomMenus97::LoadMarks() {
-  // The resources' pictures at 96 dpi; elsewhere painted at the scale, since
-  // a stretched 17-pixel glyph has uneven strokes.
-  if (dpi_ == kDesignDpi) {
+  // The resources' pictures at 96 dpi in the light look; elsewhere painted at
+  // the scale, since a stretched 17-pixel glyph has uneven strokes, or in the
+  // palette's colours.
+  if (dpi_ == kDesignDpi && palette_.Kind == TPaletteKind::Light) {
     HINSTANCE module = GetModuleHandleW(nullptr);
     radioMarkBitmap_.LoadFromResourceName(module, L"RadioMark");
     checkMarkBitmap_.LoadFromResourceName(module, L"CheckMark");
     return;
   }
-  PaintMenuMark(radioMarkBitmap_, TMenuMarkKind::Radio, dpi_);
-  PaintMenuMark(checkMarkBitmap_, TMenuMarkKind::Check, dpi_);
+  const TMenuMarkColours colours{palette_.MarkInk, palette_.MarkBoard, palette_.MarkClear};
+  PaintMenuMark(radioMarkBitmap_, TMenuMarkKind::Radio, dpi_, colours);
+  PaintMenuMark(checkMarkBitmap_, TMenuMarkKind::Check, dpi_, colours);
 }
 
 void TCustomMenus97::AssignScaledFont(TFont& target, const TFont& source) const {
   target.Assign(source);
   target.SetHeight(Scaled(source.Height()));
+}
+
+void TCustomMenus97::UseFont(const TFont& source, COLORREF TPalette::*role) {
+  AssignScaledFont(canvas_.Font(), source);
+  canvas_.Font().SetColor(static_cast<TColor>(palette_.ColorOf(source.Color(), role)));
+}
+
+void TCustomMenus97::UseBrush(COLORREF TPalette::*role) {
+  canvas_.Brush().Assign(brush_);
+  canvas_.Brush().SetColor(static_cast<TColor>(palette_.ColorOf(brush_.Color(), role)));
 }
 
 int TCustomMenus97::CellWidth() const {
@@ -310,6 +380,7 @@ int TCustomMenus97::CellHeight() const {
 }
 
 void TCustomMenus97::MenuLoopEnded() {
+  replacedBackgrounds_.clear();
   bannerPicture_.Bitmap.reset();
   itemAreaOrigins_.clear();
 }
@@ -335,7 +406,7 @@ void TCustomMenus97::FormWndProc(TMessage& message) {
     switch (message.Msg) {
     case WM_INITMENUPOPUP:
       CopyWindowList(message);
-      MenuOpening();
+      MenuOpening(reinterpret_cast<HMENU>(message.WParam));
       break;
     case WM_ENTERMENULOOP:
       windowListCopied_ = false;

@@ -10,6 +10,7 @@
 #include "ui/graphics/Canvas.h"
 #include "ui/graphics/Dpi.h"
 #include "ui/graphics/Font.h"
+#include "ui/graphics/Palette.h"
 
 #include <memory>
 #include <optional>
@@ -79,9 +80,17 @@ public:
   // A main-menu flavour redraws its menu bar at once; a popup shows the new
   // look when its items are next drawn.
   void SetMenus97Look(TMenus97Look value);
+  // The Windows mode whose palette the menus are drawn in: the app mode by
+  // default; a menu that opens from the taskbar follows the Windows mode.
+  TColorMode ColorMode() const { return colorMode_; }
+  void SetColorMode(TColorMode value);
 
   TDrawMenuItemEvent OnDrawItem;
   TMeasureMenuItemEvent OnMeasureItem;
+
+  // Takes every setting of source but the bound menu and the banner's text,
+  // so that another menu shows in the same look.
+  void AssignLook(TCustomMenus97& source);
 
   // --- State ---
   int CheckCellWidth() const { return checkCellWidth_; }
@@ -93,8 +102,14 @@ public:
   // one fixed here (0 follows the monitor again).
   UINT Dpi() const { return dpi_; }
   void SetFixedDpi(UINT dpi);
+  // The font items are drawn in, at the menu's DPI; valid until the next call.
+  TFont& FontAtDpi();
+  // How tall an item of a caption with no sub-items is drawn at the menu's DPI.
+  int RowHeight();
   // The banner's band in the coordinates of the menu's item area.
   const RECT& BannerRect() const { return bannerRect_; }
+  // The colours of the drawing, read afresh each time a menu opens.
+  const TPalette& Palette() const { return palette_; }
   bool BannerPending() const { return bannerPending_; }
   // Copies of the entries of an MDI form's window list, newest first.
   const std::vector<TMenuItem*>& WindowItemCopies() const { return windowItemCopies_; }
@@ -166,14 +181,25 @@ protected:
   bool HandleMenuMessage(TMessage& message);
   // Routes a measuring or drawing request to the item's component.
   static void RouteItemRequest(TMessage& message);
-  // A menu opened: the banner is placed anew at the next drawing.
-  void MenuOpening();
+  // A menu opened: the palette is read, the menu's own background (its
+  // margins, separators and gaps) takes its face, and the banner is placed
+  // anew at the next drawing.
+  void MenuOpening(HMENU menu);
   // The menu loop ended: what was kept for its menu windows goes.
   void MenuLoopEnded();
   // Takes the DPI of the menu's monitor before a measuring or drawing request.
   void FollowDpi();
-  // The check and radio glyphs at dpi_.
+  // The check and radio glyphs at dpi_, in the palette's colours.
   void LoadMarks();
+  // Draws from now on in palette (the glyphs made again for its colours).
+  void UsePalette(const TPalette& palette);
+  // The face as menu's background in the dark look and high contrast; the
+  // platform's own background in the light look.
+  void PaintMenuBackground(HMENU menu);
+  // The canvas's font: source at the menu's DPI, its colour drawn in role.
+  void UseFont(const TFont& source, COLORREF TPalette::*role);
+  // The canvas's brush: Brush, its colour drawn in role.
+  void UseBrush(COLORREF TPalette::*role = &TPalette::Face);
   // A 96-dpi size at the menu's DPI.
   int Scaled(int value) const { return ScaleToDpi(value, dpi_); }
   // source's settings with its height at the menu's DPI.
@@ -198,7 +224,8 @@ private:
     int Width = 0, Height = 0;
     std::wstring Text;
     TFont Font;
-    TColor Color = 0;
+    COLORREF Color = 0;     // the band, as drawn
+    COLORREF TextColor = 0; // its text, as drawn
     TBannerJustification Justification = bjCenter;
     bool ImageSquare = false;
     std::unique_ptr<TBitmap> Bitmap;
@@ -211,6 +238,8 @@ private:
   int FindAccelIndex(TMessage& message);
   void CopyWindowList(TMessage& message);
   int CalcItemHeight(TMenuItem* item);
+  // The height of an item with this caption, measured in canvas_.
+  int TextRowHeight(std::wstring_view caption);
   int CalcItemWidth(TMenuItem* item);
   const SiblingWidths& WidthsOf(TMenuItem* parent);
   int AmpersandWidth();
@@ -238,6 +267,7 @@ private:
   TWindowSubclass formSubclass_; // FormWndInstance and PrevFormWndProc
   TColor hiliteBar_;
   TFont hiliteFont_;
+  TFont fontAtDpi_; // lent out by FontAtDpi
   int checkCellWidth_;
   int checkCellHeight_;
   TBitmap radioMarkBitmap_;
@@ -256,6 +286,12 @@ private:
   bool bannerPending_ = false;
   UINT dpi_ = kDesignDpi;
   UINT fixedDpi_ = 0;
+  TColorMode colorMode_ = cmAppMode;
+  TPalette palette_;
+  // The background given to the menus, and the ones it replaced within the
+  // menu loop, which the loop's open menus may still paint with.
+  UniqueHBrush menuBackground_;
+  std::vector<UniqueHBrush> replacedBackgrounds_;
 
   // Kept so that measuring a menu of n items takes time linear in n, and the
   // banner is drawn once per menu window and size.

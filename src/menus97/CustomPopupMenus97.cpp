@@ -115,7 +115,7 @@ void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {
       break;
     case WM_INITMENUPOPUP:
       ConvertAttachedItems(false);
-      MenuOpening();
+      MenuOpening(reinterpret_cast<HMENU>(message.WParam));
       break;
     default:
       if (HandleMenuMessage(message)) return;

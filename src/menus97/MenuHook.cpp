@@ -4,6 +4,8 @@
 #include "menus97/MenuAccel.h"
 #include "menus97/MenuSpeedButton.h"
 #include "ui/forms/Application.h"
+#include "ui/menus/MenuHighlight.h"
+#include "ui/menus/OpenMenuWindows.h"
 
 namespace trelvix {
 
@@ -17,25 +19,11 @@ HHOOK hookHandle = nullptr;
 // Sub-menus open inside one another at most this deep; a bound on the walk.
 constexpr int kMaxMenuDepth = 64;
 
-struct MenuSearch {
-  HMENU Menu;
-  bool Found;
-};
-
-BOOL CALLBACK FindMenuWindow(HWND wnd, LPARAM lParam) noexcept {
-  auto& search = *reinterpret_cast<MenuSearch*>(lParam);
-  wchar_t name[16] = {};
-  if (IsWindowVisible(wnd) && GetClassNameW(wnd, name, 16) && lstrcmpW(name, L"#32768") == 0 &&
-      reinterpret_cast<HMENU>(SendMessageW(wnd, MN_GETHMENU, 0, 0)) == search.Menu)
-    search.Found = true;
-  return !search.Found;
-}
-
 // A menu window of this thread shows menu.
 bool MenuShown(HMENU menu) {
-  MenuSearch search{menu, false};
-  EnumThreadWindows(GetCurrentThreadId(), &FindMenuWindow, reinterpret_cast<LPARAM>(&search));
-  return search.Found;
+  for (HWND window : OpenMenuWindows())
+    if (MenuOfWindow(window) == menu) return true;
+  return false;
 }
 
 // The innermost menu shown of those opened from top: the highlighted item's

@@ -2,6 +2,7 @@
 
 #include "ui/graphics/Dpi.h"
 #include "ui/graphics/IconPicture.h"
+#include "ui/graphics/Palette.h"
 
 #include <cstdint>
 
@@ -9,10 +10,11 @@ namespace trelvix {
 
 namespace {
 
-// Colours of the glyph as 32-bit DIB pixels (0x00RRGGBB).
-constexpr DWORD kInk = 0x000000;
-constexpr DWORD kGrey = 0xC0C0C0;
-constexpr DWORD kWhite = 0xFFFFFF;
+// A colour as a 32-bit DIB pixel (0x00RRGGBB).
+DWORD PixelOf(COLORREF colour) {
+  return (static_cast<DWORD>(GetRValue(colour)) << 16) |
+         (static_cast<DWORD>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
 
 // The check at 96 dpi, in pixel units: a stroke two pixels high whose centre
 // runs through these pixel centres, down and then up.
@@ -57,7 +59,9 @@ Shade RadioShade(double x, double y) {
 
 } // namespace
 
-void PaintMenuMark(TBitmap& target, TMenuMarkKind kind, UINT dpi) {
+void PaintMenuMark(TBitmap& target, TMenuMarkKind kind, UINT dpi, const TMenuMarkColours& colours) {
+  const DWORD ink = PixelOf(colours.Ink), board = PixelOf(colours.Board),
+              clear = PixelOf(colours.Clear);
   const int size = ScaleToDpi(kMenuMarkSize, dpi);
   std::uint32_t* pixels = nullptr;
   UniqueHBitmap bitmap = CreatePictureBitmap(size, size, pixels);
@@ -66,12 +70,17 @@ void PaintMenuMark(TBitmap& target, TMenuMarkKind kind, UINT dpi) {
     for (int column = 0; column < size; ++column) {
       const double x = (column + 0.5) * unitsPerPixel, y = (row + 0.5) * unitsPerPixel;
       const Shade shade = kind == TMenuMarkKind::Check ? CheckShade(x, y) : RadioShade(x, y);
-      DWORD colour = (column + row) % 2 == 0 ? kGrey : kWhite;
-      if (shade == Shade::Ink) colour = kInk;
-      if (shade == Shade::Light) colour = kWhite;
+      DWORD colour = (column + row) % 2 == 0 ? board : clear;
+      if (shade == Shade::Ink) colour = ink;
+      if (shade == Shade::Light) colour = clear;
       pixels[row * size + column] = colour;
     }
   target.SetHandle(bitmap.release());
+}
+
+void PaintMenuMark(TBitmap& target, TMenuMarkKind kind, UINT dpi) {
+  const TPalette light = PaletteOf(TColorScheme{});
+  PaintMenuMark(target, kind, dpi, {light.MarkInk, light.MarkBoard, light.MarkClear});
 }
 
 } // namespace trelvix

@@ -72,9 +72,11 @@ TBitmap& TCustomMenus97::BannerBitmap(int width, int height) {
   // The band looks the same at every drawing until its size or its settings
   // change: it is drawn once and copied to the menu at each item.
   BannerPicture& picture = bannerPicture_;
+  const COLORREF band = palette_.ColorOf(bannerColor_, &TPalette::BannerFace);
+  const COLORREF ink = palette_.ColorOf(bannerFont_.Color(), &TPalette::BannerText);
   const bool current = picture.Bitmap && picture.Width == width && picture.Height == height &&
                        picture.Text == bannerText_ && picture.Font.SameAs(bannerFont_) &&
-                       picture.Color == bannerColor_ &&
+                       picture.Color == band && picture.TextColor == ink &&
                        picture.Justification == bannerJustification_ &&
                        picture.ImageSquare == (bannerImage_ >= 0);
   if (!current) {
@@ -82,7 +84,8 @@ TBitmap& TCustomMenus97::BannerBitmap(int width, int height) {
     picture.Height = height;
     picture.Text = bannerText_;
     picture.Font.Assign(bannerFont_);
-    picture.Color = bannerColor_;
+    picture.Color = band;
+    picture.TextColor = ink;
     picture.Justification = bannerJustification_;
     picture.ImageSquare = bannerImage_ >= 0;
     picture.Bitmap.reset();
@@ -97,9 +100,9 @@ TBitmap& TCustomMenus97::BannerBitmap(int width, int height) {
 void TCustomMenus97::RenderBanner(BannerPicture& picture) {
   TCanvas& canvas = picture.Bitmap->Canvas();
   RECT t{0, 0, picture.Width, picture.Height};
-  canvas.Brush().SetColor(picture.Color);
+  canvas.Brush().SetColor(static_cast<TColor>(picture.Color));
   canvas.FillRect(t);
-  canvas.Font().SetColor(picture.Font.Color());
+  canvas.Font().SetColor(static_cast<TColor>(picture.TextColor));
   const HDC dc = canvas.Handle(); // the canvas's own font and text colour are selected now
   LOGFONTW logFont{};
   GetObjectW(picture.Font.Handle(), sizeof(logFont), &logFont);

@@ -15,8 +15,6 @@ constexpr int kImageInset = 2;
 constexpr int kMarkInset = 1;
 // Text starts this far after the image column.
 constexpr int kTextGap = 7;
-// The colour of the mark glyphs that shows the background.
-constexpr TColor kMarkTransparent = clWhite;
 constexpr UINT kTextFlags = DT_SINGLELINE | DT_VCENTER;
 constexpr UINT kShortCutFlags = DT_SINGLELINE | DT_VCENTER | DT_RIGHT;
 
@@ -32,12 +30,12 @@ void TCustomMenus97::CNDrawItem(TMessage& message) {
     ScopedSaveDC saved(request.hDC);
     FollowDpi();
     ScopedCanvasHandle lent(canvas_, request.hDC);
-    AssignScaledFont(canvas_.Font(), font_);
-    canvas_.Brush().Assign(brush_);
+    UseFont(font_, &TPalette::Text);
+    UseBrush();
     // What an OnDrawItem handler finds; the built-in drawing sets its own.
     if (static_cast<int>(request.itemID) >= 0 && (state & odSelected)) {
-      canvas_.Brush().SetColor(clHighlight);
-      canvas_.Font().SetColor(clHighlightText);
+      canvas_.Brush().SetColor(static_cast<TColor>(palette_.Highlight));
+      canvas_.Font().SetColor(static_cast<TColor>(palette_.HighlightText));
     }
     if (TMenuItem* item = FindCommandItem(LOWORD(request.itemID)))
       DrawItem(item, request.rcItem, state);
@@ -78,11 +76,14 @@ void TCustomMenus97::DrawStandardItem(TMenuItem* item, RECT& r, TOwnerDrawState 
       const RECT glyph{0, 0, mark.Width(), mark.Height()};
       RECT at = glyph;
       OffsetRect(&at, r.left + Scaled(kMarkInset), r.top + Scaled(kMarkInset));
-      canvas_.BrushCopy(at, mark, glyph, kMarkTransparent);
+      canvas_.BrushCopy(at, mark, glyph, static_cast<TColor>(palette_.MarkClear));
     }
   }
   if (!item->Enabled() && hasImage) DrawDisabledImage(r, item->Tag());
-  AssignScaledFont(canvas_.Font(), selected ? hiliteFont_ : font_);
+  if (selected)
+    UseFont(hiliteFont_, &TPalette::HighlightText);
+  else
+    UseFont(font_, &TPalette::Text);
   if (images_) r.left += images_->Width() + Scaled(kTextGap);
   const std::wstring& caption = item->Caption();
   DrawItemText(item, r, IsTitledSeparator(*item) ? caption.substr(1) : caption);
@@ -92,18 +93,20 @@ void TCustomMenus97::DrawItemBackground(TMenuItem* item, const RECT& r, bool sel
   if (IsTitledSeparator(*item)) {
     item->SetEnabled(false); // for good: it is a title, not a choice
     const int y = r.top + (r.bottom - r.top) / 2;
-    canvas_.Pen().SetColor(clBtnShadow);
+    canvas_.Pen().SetColor(static_cast<TColor>(palette_.DarkEdge));
     canvas_.MoveTo(r.left + 1, y);
     canvas_.LineTo(r.right - 1, y);
-    canvas_.Pen().SetColor(clBtnHighlight);
+    canvas_.Pen().SetColor(static_cast<TColor>(palette_.LightEdge));
     canvas_.MoveTo(r.left + 1, y + 1);
     canvas_.LineTo(r.right - 1, y + 1);
   }
   if (!item->Enabled()) return;
-  canvas_.Brush().Assign(brush_);
-  if (selected) canvas_.Brush().SetColor(hiliteBar_);
+  UseBrush();
+  if (selected)
+    canvas_.Brush().SetColor(
+        static_cast<TColor>(palette_.ColorOf(hiliteBar_, &TPalette::Highlight)));
   canvas_.FillRect(r);
-  canvas_.Brush().Assign(brush_);
+  UseBrush();
 }
 
 RECT TCustomMenus97::ImageCellRect(TMenuItem* item, const RECT& r, int imageWidth) {
@@ -117,10 +120,12 @@ void TCustomMenus97::DrawCellFrame(const RECT& cell, bool raised) {
   fill.right += 1;
   canvas_.FillRect(fill);
   RECT frame = cell;
+  const auto light = static_cast<TColor>(palette_.LightEdge);
+  const auto dark = static_cast<TColor>(palette_.DarkEdge);
   if (raised)
-    Frame3D(canvas_, frame, clBtnHighlight, clBtnShadow, 1);
+    Frame3D(canvas_, frame, light, dark, 1);
   else
-    Frame3D(canvas_, frame, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(canvas_, frame, dark, light, 1);
 }
 
 void TCustomMenus97::DrawDisabledImage(const RECT& r, int index) {
@@ -137,19 +142,22 @@ void TCustomMenus97::DrawItemText(TMenuItem* item, RECT& r, const std::wstring& 
   SetBkMode(canvas_.Handle(), TRANSPARENT);
   const std::wstring shortCut =
       item->ShortCut() ? ShortCutToText(item->ShortCut()) : std::wstring();
-  if (!item->Enabled()) {
+  const bool engraved = !item->Enabled() && palette_.EngravedDisabledText;
+  if (engraved) {
     // Embossed: light one pixel right and down, shadow on top.
     OffsetRect(&r, 1, 1);
-    canvas_.Font().SetColor(clBtnHighlight);
+    canvas_.Font().SetColor(static_cast<TColor>(palette_.LightEdge));
+  } else if (!item->Enabled()) {
+    canvas_.Font().SetColor(static_cast<TColor>(palette_.DisabledText));
   }
   DrawTextW(canvas_.Handle(), text.c_str(), -1, &r, kTextFlags);
   if (item->ShortCut()) {
     r.right -= CellWidth();
     DrawTextW(canvas_.Handle(), shortCut.c_str(), -1, &r, kShortCutFlags);
   }
-  if (!item->Enabled()) {
+  if (engraved) {
     // The shadow pass uses the rectangle as the shortcut left it.
-    canvas_.Font().SetColor(clBtnShadow);
+    canvas_.Font().SetColor(static_cast<TColor>(palette_.DisabledText));
     OffsetRect(&r, -1, -1);
     DrawTextW(canvas_.Handle(), text.c_str(), -1, &r, kTextFlags);
     if (item->ShortCut()) DrawTextW(canvas_.Handle(), shortCut.c_str(), -1, &r, kShortCutFlags);

@@ -33,10 +33,27 @@ void TCustomMenus97::CNMeasureItem(TMessage& message) {
   message.Result = 1;
 }
 
-int TCustomMenus97::CalcItemHeight(TMenuItem* item) {
+int TCustomMenus97::CalcItemHeight(TMenuItem* item) { return TextRowHeight(item->Caption()); }
+
+int TCustomMenus97::TextRowHeight(std::wstring_view caption) {
   const int height = CellHeight();
   if (!canvas_.HandleAllocated()) return height;
-  return std::max(height, canvas_.TextHeight(item->Caption()) + Scaled(kTextMargin));
+  return std::max(height, canvas_.TextHeight(caption) + Scaled(kTextMargin));
+}
+
+TFont& TCustomMenus97::FontAtDpi() {
+  FollowDpi();
+  AssignScaledFont(fontAtDpi_, font_);
+  return fontAtDpi_;
+}
+
+int TCustomMenus97::RowHeight() {
+  if (itemHeight_ != 0) return itemHeight_;
+  ScopedGetDC screen(nullptr);
+  FollowDpi();
+  ScopedCanvasHandle lent(canvas_, screen.get());
+  AssignScaledFont(canvas_.Font(), font_);
+  return TextRowHeight(L"Ag");
 }
 
 const TCustomMenus97::SiblingWidths& TCustomMenus97::WidthsOf(TMenuItem* parent) {

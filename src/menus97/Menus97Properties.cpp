@@ -10,6 +10,7 @@ namespace {
 const TEnumName kJustifications[] = {
     {L"bjCenter", bjCenter}, {L"bjTop", bjTop}, {L"bjBottom", bjBottom}};
 const TEnumName kLooks[] = {{L"mlOffice97Look", mlOffice97Look}, {L"mlIE4Look", mlIE4Look}};
+const TEnumName kColorModes[] = {{L"cmAppMode", cmAppMode}, {L"cmWindowsMode", cmWindowsMode}};
 
 const TPropertyInfo kMenus97Properties[] = {
     PropInt<&TCustomMenus97::SetBannerImage>(L"BannerImage"),
@@ -27,6 +28,7 @@ const TPropertyInfo kMenus97Properties[] = {
     PropColor<&TCustomMenus97::SetHiliteBar>(L"HiliteBar"),
     PropObject<&TCustomMenus97::HiliteFont>(L"HiliteFont"),
     PropEnum<&TCustomMenus97::SetMenus97Look, kLooks>(L"Menus97Look"),
+    PropEnum<&TCustomMenus97::SetColorMode, kColorModes>(L"ColorMode"),
 };
 } // namespace
 

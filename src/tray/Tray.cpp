@@ -227,20 +227,21 @@ private:
 
 } // namespace
 
-void TkxTray::ShowPopup(POINT point) {
+void TkxTray::ShowPopup(POINT point, TPopupMenu* menu) {
   if (FMenuBusy) return;
   BusyScope busy(FMenuBusy);
-  PopupAt(point);
+  PopupAt(point, menu);
 }
 
-void TkxTray::PopupAt(POINT point) {
+void TkxTray::PopupAt(POINT point, TPopupMenu* menu) {
   if (Has(csDesigning)) return;
-  if (!FPopupMenu || !FPopupMenu->AutoPopup) return;
+  if (!menu) menu = FPopupMenu;
+  if (!menu || !menu->AutoPopup) return;
   // Without the foreground the menu would not close when the user clicks
   // elsewhere.
   SetForegroundWindow(FWindowHandle);
-  FPopupMenu->PopupComponent = this;
-  FPopupMenu->Popup(point.x, point.y);
+  menu->PopupComponent = this;
+  menu->Popup(point.x, point.y);
 }
 
 void TkxTray::Loaded() {

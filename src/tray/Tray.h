@@ -83,8 +83,11 @@ public:
   virtual void AddIcon();
   virtual void DeleteIcon();
   virtual void UpdateIcon();
-  // Pops the popup menu up at point (screen coordinates).
-  virtual void ShowPopup(POINT point);
+  // Pops the popup menu (or another menu of its owner's, as it pops its own)
+  // up at point (screen coordinates); nothing while a menu is being built or
+  // is open.
+  virtual void ShowPopup(POINT point, TPopupMenu* menu = nullptr);
+  bool MenuBusy() const { return FMenuBusy; }
   // Refreshes the shown icon if the handle to show changed.
   virtual void IconChanged();
   // The icon to show: the picture's, else the named resource's at the
@@ -119,7 +122,7 @@ private:
   void SetTipFlag();
   void ScheduleAddRetry();
   void StopAddRetry();
-  void PopupAt(POINT point);
+  void PopupAt(POINT point, TPopupMenu* menu = nullptr);
 
   bool FActive = true;
   NOTIFYICONDATAW FIconData{}; // the first version's fields only (cbSize says so)

@@ -14,6 +14,7 @@
 //   supportedOS   {GUID} of each supported system, in manifest order
 //   dpiAware      the setting's text (empty when the manifest does not set it)
 //   dpiAwareness  the newer setting's text (empty when not set)
+//   longPathAware the setting's text (empty when not set)
 //   assembly      the identity of each assembly the manifest depends on
 // Exit code: 0 when the program file could be read, 1 otherwise, 2 bad usage.
 #include "WriteUtf8.h"
@@ -175,9 +176,11 @@ void PrintSetting(HANDLE context, const wchar_t* settingsNamespace, const wchar_
     Print(name, L"");
 }
 
-void PrintDpiAware(HANDLE context) {
+void PrintWindowsSettings(HANDLE context) {
+  constexpr wchar_t k2016[] = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
   PrintSetting(context, nullptr, L"dpiAware");
-  PrintSetting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness");
+  PrintSetting(context, k2016, L"dpiAwareness");
+  PrintSetting(context, k2016, L"longPathAware");
 }
 
 void PrintAssemblies(HANDLE context) {
@@ -204,7 +207,7 @@ void PrintManifest(const std::wstring& path) {
   if (context == INVALID_HANDLE_VALUE) return;
   PrintRunLevel(context);
   PrintSupportedOs(context);
-  PrintDpiAware(context);
+  PrintWindowsSettings(context);
   PrintAssemblies(context);
   ReleaseActCtx(context);
 }

@@ -186,6 +186,19 @@ e2e_request_close() {
   e2e_trelvix_ended || e2e_wininfo close "$E2E_MAIN_CLASS" "$E2E_MAIN_CAPTION" >/dev/null
 }
 
+# e2e_start_copy NAME [ARGS...]: starts another trelvix.exe with ARGS in the
+# background, as a shortcut or a script would; its output goes to
+# WORK/NAME.log and its exit code, once it ends, to WORK/NAME.rc.
+e2e_start_copy() {
+  local name=$1
+  shift
+  rm -f "$E2E_WORK/$name.rc"
+  ("$WINE64" "$E2E_TRELVIX" "$@" </dev/null >"$E2E_WORK/$name.log" 2>&1; echo $? >"$E2E_WORK/$name.rc") &
+  track_pid $!
+}
+e2e_copy_ended() { [ -s "$E2E_WORK/$1.rc" ]; }
+e2e_copy_exit_code() { cat "$E2E_WORK/$1.rc"; }
+
 # e2e_helper NAME [ARGS...]: runs the helper program NAME.exe of the test build
 # on the test's desktop.
 e2e_helper() {

@@ -11,23 +11,12 @@ e2e_setup
 e2e_start_trelvix
 e2e_wait_main_window
 
-# start_copy NAME ARGS...: starts trelvix.exe ARGS in the background; its exit
-# code lands in WORK/NAME.rc.
-start_copy() {
-  local name=$1
-  shift
-  rm -f "$E2E_WORK/$name.rc"
-  ("$WINE64" "$E2E_TRELVIX" "$@" </dev/null >"$E2E_WORK/$name.log" 2>&1; echo $? >"$E2E_WORK/$name.rc") &
-  track_pid $!
-}
-ended() { [ -s "$E2E_WORK/$1.rc" ]; }
-exit_code() { cat "$E2E_WORK/$1.rc"; }
 
 # --- /menu: the running copy's menu at the pointer -------------------------------
 xdotool mousemove 200 150
-start_copy menu /menu
-e2e_wait 20 "the /menu start to end" ended menu
-[ "$(exit_code menu)" = 0 ] || e2e_fail "/menu exited with $(exit_code menu)"
+e2e_start_copy menu /menu
+e2e_wait 20 "the /menu start to end" e2e_copy_ended menu
+[ "$(e2e_copy_exit_code menu)" = 0 ] || e2e_fail "/menu exited with $(e2e_copy_exit_code menu)"
 e2e_wait 15 "the running copy's menu" tray_menu_shown
 read -r left top right bottom < <(tray_menu_rect)
 echo "menu at $left,$top-$right,$bottom"
@@ -39,7 +28,7 @@ click_at 900 60 # beside the menu: it closes
 e2e_wait 15 "the menu to close" tray_menu_gone
 
 # --- An unknown switch: a report, exit code 1, the running copy untouched -----------
-start_copy unknown /start now
+e2e_start_copy unknown /start now
 message_box_shown() { [ "$(e2e_window_field '#32770' Trelvix 4)" = 1 ]; }
 e2e_wait 20 "the message box" message_box_shown
 text=$(e2e_wininfo text '#32770' Trelvix Static | tr -d '\r')
@@ -48,18 +37,18 @@ for word in '"/start now"' /menu /options /exit; do
   grep -qF -- "$word" <<<"$text" || e2e_fail "the message box does not name $word"
 done
 xdotool key Return
-e2e_wait 20 "the unknown start to end" ended unknown
-[ "$(exit_code unknown)" = 1 ] || e2e_fail "the unknown switch exited with $(exit_code unknown)"
+e2e_wait 20 "the unknown start to end" e2e_copy_ended unknown
+[ "$(e2e_copy_exit_code unknown)" = 1 ] || e2e_fail "the unknown switch exited with $(e2e_copy_exit_code unknown)"
 e2e_trelvix_running || e2e_fail "the running copy ended"
 tray_menu_gone || e2e_fail "the running copy opened its menu"
 
 # --- /exit: the running copy ends; with none running, nothing happens ----------------
-start_copy exit /exit
-e2e_wait 20 "the /exit start to end" ended exit
-[ "$(exit_code exit)" = 0 ] || e2e_fail "/exit exited with $(exit_code exit)"
+e2e_start_copy exit /exit
+e2e_wait 20 "the /exit start to end" e2e_copy_ended exit
+[ "$(e2e_copy_exit_code exit)" = 0 ] || e2e_fail "/exit exited with $(e2e_copy_exit_code exit)"
 e2e_wait 20 "the running copy to end" e2e_trelvix_ended
-start_copy again /EXIT
-e2e_wait 20 "the second /exit to end" ended again
-[ "$(exit_code again)" = 0 ] || e2e_fail "/exit with no copy running exited with $(exit_code again)"
+e2e_start_copy again /EXIT
+e2e_wait 20 "the second /exit to end" e2e_copy_ended again
+[ "$(e2e_copy_exit_code again)" = 0 ] || e2e_fail "/exit with no copy running exited with $(e2e_copy_exit_code again)"
 e2e_window_exists TForm1 Trelvix && e2e_fail "/exit with no copy running started one"
 e2e_pass

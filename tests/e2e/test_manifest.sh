@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # trelvix.exe carries the project's version and an application manifest that
 # Windows reads as: Common Controls 6, written for Windows 7 to 11, run as the
-# invoking user, per-monitor DPI aware. Started, the program uses Common Controls 6.
+# invoking user, per-monitor DPI aware, aware of paths longer than 260
+# characters. Started, the program uses Common Controls 6.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_setup
@@ -31,6 +32,7 @@ supportedOS	{1f676c76-80e1-4239-95bb-83d0f6d0da78}
 supportedOS	{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
 dpiAware	true/pm
 dpiAwareness	PerMonitorV2, PerMonitor
+longPathAware	true
 EOF_EXPECTED
 )
 while IFS= read -r line; do

@@ -15,6 +15,12 @@
 //                                                     that colour: "x y rrggbb" for each
 //                                                     of its 16 x 16 pixels
 //   wininfo settingchange AREA                        broadcasts WM_SETTINGCHANGE naming AREA
+//   wininfo watch    CLASS CAPTION STOPFILE           every matching window that exists at
+//                                                     any moment until the file STOPFILE
+//                                                     exists (60 s at most), each once, as
+//                                                     it is first seen; 1 on the time limit
+//   wininfo palette apps|windows                      the palette Trelvix draws in for that
+//                                                     mode now: "role rrggbb" per line
 //
 // CLASS or CAPTION "*" matches any. Numbers are decimal or 0x-hex.
 // One line per window: hwnd, class, caption (a child: its text), visible (0/1),
@@ -22,6 +28,7 @@
 //
 // Exit code: 0 found (and delivered), 1 not found or not delivered, 2 bad usage.
 #include "WriteUtf8.h"
+#include "ui/graphics/Palette.h"
 
 #include <windows.h>
 
@@ -141,7 +148,9 @@ int Usage() {
             L"       wininfo text CLASS CAPTION CHILD_CLASS\n"
             L"       wininfo post|send CLASS CAPTION MSG [WPARAM [LPARAM]]\n"
             L"       wininfo syscolor INDEX\n"
-            L"       wininfo settingchange AREA\n");
+            L"       wininfo settingchange AREA\n"
+            L"       wininfo watch CLASS CAPTION STOPFILE\n"
+            L"       wininfo palette apps|windows\n");
   return 2;
 }
 
@@ -149,6 +158,28 @@ int Find(const Selector& selector) {
   auto windows = FindTopLevel(selector);
   for (HWND wnd : windows) PrintWindow(wnd, CaptionOf(wnd));
   return windows.empty() ? 1 : 0;
+}
+
+// Windows that live for a moment only (a copy of a program that ends at once)
+// are caught by looking again every millisecond.
+constexpr ULONGLONG kWatchLimitMs = 60000;
+constexpr DWORD kWatchIntervalMs = 1;
+
+int Watch(const Selector& selector, const wchar_t* stopFile) {
+  std::vector<HWND> seen;
+  const ULONGLONG deadline = GetTickCount64() + kWatchLimitMs;
+  while (GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount64() > deadline) return 1;
+    for (HWND wnd : FindTopLevel(selector)) {
+      if (std::find(seen.begin(), seen.end(), wnd) != seen.end()) continue;
+      // A window gone since it was found has no process to show any more.
+      if (GetWindowThreadProcessId(wnd, nullptr) == 0) continue;
+      seen.push_back(wnd);
+      PrintWindow(wnd, CaptionOf(wnd));
+    }
+    Sleep(kWatchIntervalMs);
+  }
+  return 0;
 }
 
 int Children(const Selector& selector) {
@@ -208,6 +239,37 @@ int SysColor(const wchar_t* index) {
   return 0;
 }
 
+int Palette(std::wstring_view mode) {
+  if (mode != L"apps" && mode != L"windows") return Usage();
+  const trelvix::TPalette palette = trelvix::PaletteOf(
+      trelvix::ReadColorScheme(mode == L"apps" ? trelvix::cmAppMode : trelvix::cmWindowsMode));
+  struct Role {
+    const wchar_t* Name;
+    COLORREF trelvix::TPalette::*Colour;
+  };
+  using trelvix::TPalette;
+  const Role kRoles[] = {
+      {L"face", &TPalette::Face},
+      {L"text", &TPalette::Text},
+      {L"highlight", &TPalette::Highlight},
+      {L"highlighttext", &TPalette::HighlightText},
+      {L"disabledtext", &TPalette::DisabledText},
+      {L"lightedge", &TPalette::LightEdge},
+      {L"darkedge", &TPalette::DarkEdge},
+      {L"bannerface", &TPalette::BannerFace},
+      {L"bannertext", &TPalette::BannerText},
+      {L"link", &TPalette::Link},
+  };
+  for (const Role& role : kRoles) {
+    const COLORREF colour = palette.*role.Colour;
+    wchar_t text[48] = {};
+    swprintf(text, std::size(text), L"%ls %02x%02x%02x\n", role.Name, GetRValue(colour),
+             GetGValue(colour), GetBValue(colour));
+    WriteUtf8(text);
+  }
+  return 0;
+}
+
 int ShellIcon(const wchar_t* path, const wchar_t* background, const wchar_t* index) {
   const unsigned long rgb = std::wcstoul(background, nullptr, 16);
   SHFILEINFOW info{};
@@ -251,11 +313,13 @@ int wmain(int argc, wchar_t** argv) {
   if ((argc == 4 || argc == 5) && std::wstring_view(argv[1]) == L"shellicon")
     return ShellIcon(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 3 && std::wstring_view(argv[1]) == L"settingchange") return SettingChange(argv[2]);
+  if (argc == 3 && std::wstring_view(argv[1]) == L"palette") return Palette(argv[2]);
   if (argc < 4) return Usage();
   const std::wstring command = argv[1];
   const Selector selector{argv[2], argv[3]};
   if (command == L"find" && argc == 4) return Find(selector);
   if (command == L"children" && argc == 4) return Children(selector);
+  if (command == L"watch" && argc == 5) return Watch(selector, argv[4]);
   if (command == L"text" && argc == 5) return ChildText(selector, argv[4]);
   if (command == L"close" && argc == 4) return Deliver(selector, false, WM_CLOSE, 0, 0);
   if ((command == L"post" || command == L"send") && argc >= 5 && argc <= 7) {

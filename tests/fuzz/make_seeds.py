@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets: icon files of a few sizes and
 depths, icon cache files (whole, truncated, of another version, foreign),
-two tiny programs with an icon resource (32-bit and 64-bit, made with
+requests to the running copy (each command, a folder's path, and
+damaged ones), two tiny programs with an icon resource (32-bit and 64-bit, made with
 the MinGW toolchain and windres; named .bin, since the repository ignores
 .exe files), and damaged copies of them. The seeds are
 kept in the repository; run this again only to change them.
@@ -17,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = os.path.join(HERE, "corpus", "icon_file")
 PROGRAMS = os.path.join(HERE, "corpus", "program_icon")
 CACHES = os.path.join(HERE, "corpus", "icon_cache")
+REQUESTS = os.path.join(HERE, "corpus", "remote_request")
 
 
 def image(side, bits, table=0, colour=lambda x, y: (x * 16 + y) & 0xFF):
@@ -136,7 +138,29 @@ def caches():
     write(CACHES, "foreign.cache", b"[.ShellClassInfo]\r\nIconResource=shell32.dll,3\r\n")
 
 
+def folder_request(path, stated=None):
+    """A folder's menu request: command 4, the length it states, the UTF-16 units."""
+    units = path.encode("utf-16-le")
+    return struct.pack("<II", 4, len(units) // 2 if stated is None else stated) + units
+
+
+def requests():
+    for number, name in ((1, "menu"), (2, "options"), (3, "exit")):
+        write(REQUESTS, name + ".req", struct.pack("<I", number))
+    write(REQUESTS, "folder.req", folder_request("D:\\Tools"))
+    write(REQUESTS, "folder-long.req", folder_request("C:\\" + "\u00e9\u4e2d\\" * 400))
+    write(REQUESTS, "damaged-short.req", folder_request("D:\\Tools", stated=9))
+    write(REQUESTS, "damaged-long.req", folder_request("D:\\Tools", stated=7))
+    write(REQUESTS, "damaged-nul.req", folder_request("D:\\To\0ls"))
+    write(REQUESTS, "damaged-odd.req", folder_request("D:\\Tools") + b"\0")
+    write(REQUESTS, "damaged-too-long.req", folder_request("a" * 32768))
+    write(REQUESTS, "damaged-menu-with-more.req", struct.pack("<II", 1, 0))
+    write(REQUESTS, "unknown.req", struct.pack("<I", 5))
+
+
 if __name__ == "__main__":
+    os.makedirs(REQUESTS, exist_ok=True)
+    requests()
     os.makedirs(CACHES, exist_ok=True)
     caches()
     os.makedirs(ICONS, exist_ok=True)

@@ -4,19 +4,21 @@
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
-#include "app/FolderMenuItem.h"
-#include "app/LaunchFailure.h"
+#include "TestGate.h"
+#include "folders/FolderMenuItem.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/system/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <iterator>
@@ -83,34 +85,6 @@ void DrawIcon(HICON icon, MemoryPicture& canvas) {
 }
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
-
-// Holds icon lookups until opened. Shared with the worker, which may still
-// wait in it when the test ends.
-class LookupGate {
-public:
-  void Pass() {
-    std::unique_lock lock(lock_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  void Open() {
-    std::lock_guard lock(lock_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // Until a lookup waits here (or the time is up).
-  bool SomeoneWaits() {
-    std::unique_lock lock(lock_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return waiting_ > 0; });
-  }
-
-private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  int waiting_ = 0;
-};
 
 struct ItemView {
   std::wstring Caption, Hint;
@@ -238,9 +212,22 @@ protected:
   int rowsPerColumn_ = 36;
   std::vector<std::wstring> iconPaths_;
   std::vector<std::wstring> kindNames_;
-  std::shared_ptr<LookupGate> gate_ = std::make_shared<LookupGate>();
+  // Holds icon lookups until opened (see HoldLookups).
+  std::shared_ptr<test::Gate> gate_ = std::make_shared<test::Gate>();
   std::vector<Click> clicked_;
 };
+
+TEST(DesktopCaption, AFoldersMenuIsNamedByItsLastComponentOrItsDrive) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"D:\\Tools", L"Tools"},
+      {L"D:\\Tools\\", L"Tools"},
+      {L"D:\\Work\\My Servers", L"My Servers"},
+      {L"D:\\", L"D:"},
+      {L"\\\\server\\share\\", L"share"},
+      {L"\\\\?\\D:\\Deep\\Tools", L"Tools"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(FolderDisplayName(path), name) << path;
+}
 
 TEST(DesktopCaption, DoubleampDoublesEveryAmpersandAndNothingElse) {
   const std::pair<std::wstring, std::wstring> cases[] = {
@@ -1245,6 +1232,49 @@ TEST_F(DesktopCascadeTest, OpenedAgainWithNothingChangedASubmenuKeepsItsVeryItem
   ExpectImagesOfTheirEntries(*tools->Items(0));
 }
 
+TEST_F(DesktopCascadeTest, ASubmenuOpenedAgainAfterItsSiblingsShowsItsPicturesWithoutALookup) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  for (const wchar_t* name : {L"a.aye", L"b.bee", L"Tool.exe"})
+    ASSERT_TRUE(desktop_.AddFile(std::wstring(L"Tools\\") + name));
+  // As many siblings as sub-menus are remembered besides it.
+  std::vector<std::wstring> siblings;
+  for (int i = 0; i < EntryIcons::kRememberedSubmenus; ++i) {
+    siblings.push_back(L"Sibling " + std::to_wstring(i));
+    ASSERT_TRUE(desktop_.AddFolder(siblings.back()));
+    ASSERT_TRUE(desktop_.AddFile(siblings.back() + L"\\s" + std::to_wstring(i) + L".ess"));
+  }
+  RebuildWithOpen();
+  TMenuItem* tools = EntryItem(*menu_, L"Tools");
+  ASSERT_TRUE(Open(tools));
+  ExpectImagesOfTheirEntries(*tools);
+  TMenuItem* sibling = EntryItem(*menu_, siblings[0]);
+  ASSERT_TRUE(Open(sibling));
+  ExpectImagesOfTheirEntries(*sibling);
+
+  // Back to the first: its own pictures at once, nothing looked up.
+  iconPaths_.clear();
+  kindNames_.clear();
+  ASSERT_TRUE(builder_.FillSubmenu(*menu_, *images_, tools->Handle()));
+  EXPECT_EQ(images_->Count(), EntryCount() + tools->Count());
+  ExpectImagesOfTheirEntries(*tools);
+  ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  EXPECT_TRUE(iconPaths_.empty());
+  EXPECT_TRUE(kindNames_.empty());
+  ExpectImagesOfTheirEntries(*tools);
+
+  // Once as many other sub-menus have opened since, its pictures are gone
+  // (memory stays flat) and found again.
+  for (const std::wstring& name : siblings) ASSERT_TRUE(Open(EntryItem(*menu_, name)));
+  iconPaths_.clear();
+  ASSERT_TRUE(Open(tools));
+  std::sort(iconPaths_.begin(), iconPaths_.end());
+  const std::wstring folder = desktop_.Directory() + L"Tools\\";
+  std::vector<std::wstring> own = {folder + L"a.aye", folder + L"b.bee", folder + L"Tool.exe"};
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(iconPaths_, own);
+  ExpectImagesOfTheirEntries(*tools);
+}
+
 TEST_F(DesktopCascadeTest, EachChangeOfWhatASubmenuShowsMakesItsItemsAnewAtTheNextOpening) {
   const std::wstring longName = L"Middle" + std::wstring(80, L'm') + L".emm";
   const HFONT otherFont = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
@@ -1438,6 +1468,41 @@ TEST_F(DesktopMenuTest, ALateAnswerForAnEarlierRebuildLandsOnlyWhereItsKeyIsShow
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"b.txt"));
 }
 
+TEST_F(DesktopMenuTest, PicturesOfAnotherSizeThanTheListsAreNeitherKeptNorShown) {
+  for (const wchar_t* name : {L"Tool.exe", L"a.txt"}) ASSERT_TRUE(desktop_.AddFile(name));
+  // The program's own icon is looked up at 16 x 16 and does not answer yet.
+  builder_.IconOf = [gate = gate_](const std::wstring& path) {
+    if (FileNameOf(path) == L"Tool.exe") gate->Pass();
+    return SolidIcon(ColorOf(FileNameOf(path)));
+  };
+  RebuildNow();
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  // The menu opens again on a monitor of another scale before those answer;
+  // the new lookups answer first.
+  images_->SetWidth(24);
+  images_->SetHeight(24);
+  builder_.IconOf = [](const std::wstring& path) { return SolidIcon(ColorOf(FileNameOf(path))); };
+  builder_.KindIconOf = [](const std::wstring& name, DWORD) { return SolidIcon(ColorOf(name)); };
+  RebuildNow();
+  const DWORD deadline = GetTickCount() + 20000;
+  while (builder_.EntriesWaiting() > 0 && GetTickCount() < deadline) {
+    EXPECT_NO_THROW(builder_.PicturesArrived(*images_));
+    Sleep(10);
+  }
+  ASSERT_EQ(builder_.EntriesWaiting(), 0);
+  // Then the old-size answers come.
+  gate_->Open();
+  EXPECT_NO_THROW(builder_.WaitForPictures(*images_));
+  ASSERT_EQ(images_->Width(), 24);
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"a.txt"));
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"Tool.exe"));
+  // Nothing of the old size was kept: the next rebuild shows every entry.
+  EXPECT_NO_THROW(RebuildNow());
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"Tool.exe"));
+}
+
 TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
   ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
@@ -1457,6 +1522,77 @@ TEST_F(DesktopMenuTest, AFreshMenuShowsThePicturesAnEarlierOneKeptOnDisk) {
   EXPECT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
   EXPECT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
   EXPECT_EQ(ImageColor(*images_, 2), ColorOf(L"Tool.exe"));
+}
+
+TEST_F(DesktopMenuTest, TypeAndFolderPicturesKeptEarlierAreLookedUpAgainOncePerProcess) {
+  ASSERT_TRUE(desktop_.AddFile(L"a.txt"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ScratchDesktop cacheFolder;
+  const std::wstring cache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  builder_.IconCache = cache;
+  Rebuild();
+  ASSERT_EQ(ImageColor(*images_, 0), ColorOf(L"folder"));
+  ASSERT_EQ(ImageColor(*images_, 1), ColorOf(L"a.txt"));
+  // The next process, after the program behind .txt files and the folder
+  // icon were updated: their keys are the same, their pictures are not.
+  menu_ = new TPopupMenu(&owner_);
+  images_ = new TImageList(&owner_);
+  builder_ = DesktopMenu();
+  builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
+  builder_.SharedDesktop = [] { return std::wstring(); };
+  builder_.IconCache = cache;
+  const COLORREF updated = RGB(0x30, 0x90, 0x60);
+  auto lookups = std::make_shared<std::atomic<int>>(0);
+  builder_.IconOf = [lookups, updated](const std::wstring&) {
+    ++*lookups;
+    return SolidIcon(updated);
+  };
+  builder_.KindIconOf = [lookups, updated](const std::wstring&, DWORD) {
+    ++*lookups;
+    return SolidIcon(updated);
+  };
+  Rebuild();
+  ExpectTagsAreImageIndexes();
+  EXPECT_EQ(ImageColor(*images_, 0), updated);
+  EXPECT_EQ(ImageColor(*images_, 1), updated);
+  const int once = *lookups;
+  Rebuild();
+  EXPECT_EQ(*lookups, once) << "looked up again within the same process";
+}
+
+TEST_F(DesktopMenuTest, TheCacheFileIsWrittenWhileTheGuiThreadGoesOn) {
+  for (const wchar_t* name : {L"a.txt", L"Tool.exe"}) ASSERT_TRUE(desktop_.AddFile(name));
+  ScratchDesktop cacheFolder;
+  const std::wstring cache = cacheFolder.Directory() + L"Trelvix\\IconCache.bin";
+  builder_.IconCache = cache;
+  // A disk that takes its time: the write waits until it is let go (a write
+  // on this thread would wait out the bound instead).
+  auto disk = std::make_shared<test::Gate>();
+  auto writer = std::make_shared<std::atomic<DWORD>>(0);
+  builder_.SaveIconCache = [disk, writer](const std::wstring& path, const KeptPictures& pictures,
+                                          int width, int height) {
+    *writer = GetCurrentThreadId();
+    disk->Pass(std::chrono::seconds(10));
+    return IconCacheWriter::SaveToFile(path, pictures, width, height);
+  };
+  const test::OpenedAtEnd opened{disk};
+  RebuildNow();
+  // The pictures come in as the main window hears of them; once the worker
+  // has nothing left to find, they are handed to the writer.
+  const DWORD deadline = GetTickCount() + 20000;
+  while (disk->Reached() == 0 && GetTickCount() < deadline) {
+    builder_.PicturesArrived(*images_);
+    Sleep(10);
+  }
+  ASSERT_TRUE(disk->Reached() > 0);
+  EXPECT_NE(*writer, GetCurrentThreadId()) << "the cache file was written on the GUI thread";
+  EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES);
+  disk->Open();
+  ASSERT_TRUE(builder_.WaitForPictures(*images_));
+  int width = 0, height = 0;
+  const std::optional<KeptPictures> kept = IconCacheFile(cache).Load(width, height);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->empty());
 }
 
 TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSubmenus) {

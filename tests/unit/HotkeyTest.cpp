@@ -10,6 +10,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace trelvix {
 namespace {
 
@@ -191,6 +194,90 @@ TEST_F(HotkeyRegistrationTest, OkStoresTheChosenKeyAndATakenOneShowsOnTheGeneral
   EXPECT_EQ(options_->HotkeyState->Caption(), L"");
   EXPECT_EQ(ScratchRegistry::GetString(kLauncherSettingsKey, L"Hotkey"), L"Ctrl+Alt+F12");
   form_->ApplyHotkey(std::nullopt);
+}
+
+// What Ok stores for a stored hotkey, with the field left as the dialog
+// showed it or changed: a key the field cannot show (the Win key) is kept
+// while the field still shows what it was given.
+TEST_F(HotkeyRegistrationTest, OkKeepsAStoredHotkeyTheFieldCannotShowUnlessTheFieldChanged) {
+  struct Case {
+    const wchar_t* Stored;
+    std::optional<WORD> Typed; // the field's new value, if the user changed it
+    const wchar_t* Kept;
+    UINT Modifiers; // of the key registered after Ok
+  };
+  const Case cases[] = {
+      {L"Win+Space", std::nullopt, L"Win+Space", MOD_WIN},
+      {L"Ctrl+Win+D", std::nullopt, L"Ctrl+Win+D", MOD_CONTROL | MOD_WIN},
+      {L"Ctrl+Alt+D", std::nullopt, L"Ctrl+Alt+D", MOD_CONTROL | MOD_ALT},
+      {L"Win+Space", ControlValueOf(Hotkey{MOD_CONTROL | MOD_ALT, VK_F12}), L"Ctrl+Alt+F12",
+       MOD_CONTROL | MOD_ALT},
+      {L"Win+Space", WORD(0), L"", 0},
+  };
+  std::vector<UINT> registered;
+  form_->RegisterHotKeyCall = [&](HWND, int, UINT modifiers, UINT) {
+    registered.push_back(modifiers);
+    return TRUE;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.Stored)));
+    ASSERT_TRUE(ScratchRegistry::SetString(kLauncherSettingsKey, L"Hotkey", c.Stored));
+    ASSERT_EQ(LauncherSettings.LoadHotkey(), L"");
+    registered.clear();
+    options_->Show();
+    if (c.Typed) options_->HotKey1->SetHotKey(*c.Typed);
+    options_->OkClick(nullptr);
+    EXPECT_EQ(ScratchRegistry::GetString(kLauncherSettingsKey, L"Hotkey"), c.Kept);
+    EXPECT_FALSE(options_->Visible());
+    if (*c.Kept)
+      EXPECT_EQ(registered, std::vector<UINT>{c.Modifiers});
+    else
+      EXPECT_TRUE(registered.empty());
+  }
+}
+
+// A key without Ctrl, Alt or Win would be taken from all typing (Shift alone
+// only makes a capital or a selection); only the function keys may go
+// without. Such a stored key is not registered, at start or on Ok, and the
+// page says why.
+TEST_F(HotkeyRegistrationTest, AHotkeyWithoutCtrlAltOrWinIsRefusedUnlessItIsAFunctionKey) {
+  struct Case {
+    const wchar_t* Stored;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {L"Space", true},  {L"A", true},          {L"Shift+A", true},    {L"PageDown", true},
+      {L"Num5", true},   {L"F9", false},        {L"Shift+F12", false}, {L"Ctrl+Space", false},
+      {L"Alt+A", false}, {L"Win+Space", false},
+  };
+  int registrations = 0;
+  form_->RegisterHotKeyCall = [&](HWND, int, UINT, UINT) {
+    ++registrations;
+    return TRUE;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.Stored)));
+    ASSERT_TRUE(ScratchRegistry::SetString(kLauncherSettingsKey, L"Hotkey", c.Stored));
+    ASSERT_EQ(LauncherSettings.LoadHotkey(), L"");
+    registrations = 0;
+    form_->RegisterStoredHotkey(); // as at start
+    EXPECT_EQ(registrations, c.Refused ? 0 : 1);
+    options_->Show();
+    EXPECT_EQ(options_->HotkeyState->Caption(), form_->HotkeyProblem());
+    options_->OkClick(nullptr);
+    EXPECT_EQ(registrations, c.Refused ? 0 : 2);
+    const std::wstring said = options_->HotkeyState->Caption();
+    if (c.Refused) {
+      EXPECT_NE(said.find(std::wstring(c.Stored) + L" needs Ctrl, Alt or Win"), std::wstring::npos)
+          << said;
+      EXPECT_TRUE(options_->Visible()); // left open, with the reason on the page
+      options_->Hide();
+    } else {
+      EXPECT_EQ(said, L"");
+      EXPECT_FALSE(options_->Visible());
+    }
+    EXPECT_EQ(ScratchRegistry::GetString(kLauncherSettingsKey, L"Hotkey"), c.Stored);
+  }
 }
 
 TEST_F(HotkeyRegistrationTest, BackspaceAloneEmptiesTheFieldToNone) {

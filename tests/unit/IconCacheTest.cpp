@@ -1,11 +1,16 @@
 #include "ScratchDesktop.h"
-#include "app/IconCacheFile.h"
-#include "app/IconCacheFormat.h"
+#include "TestGate.h"
+#include "icons/IconCacheFile.h"
+#include "icons/IconCacheFormat.h"
+#include "icons/IconCacheWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,12 +117,12 @@ protected:
   void SetUp() override { ASSERT_TRUE(folder_.Ok()); }
   std::wstring PathOf(const std::wstring& name) const { return folder_.Directory() + name; }
 
-  static DesktopIcons::PictureMap SomePictures() {
-    DesktopIcons::PictureMap pictures;
+  static KeptPictures SomePictures() {
+    KeptPictures pictures;
     for (const IconCacheEntry& entry : SomeContents().Entries)
-      pictures.emplace(entry.Key,
-                       DesktopIcons::Kept{std::make_shared<const IconPicture>(16, 16, entry.Pixels),
-                                          entry.LastUsed});
+      pictures.emplace(
+          entry.Key,
+          KeptPicture{std::make_shared<const IconPicture>(16, 16, entry.Pixels), entry.LastUsed});
     return pictures;
   }
 
@@ -132,11 +137,11 @@ TEST_F(IconCacheFileTest, SavedPicturesAreLoadedAgainInTheirOwnFolder) {
   const IconCacheFile cache(PathOf(L"Trelvix\\IconCache.bin"));
   ASSERT_TRUE(cache.Save(SomePictures(), 16, 16));
   int width = 0, height = 0;
-  std::optional<DesktopIcons::PictureMap> loaded = cache.Load(width, height);
+  std::optional<KeptPictures> loaded = cache.Load(width, height);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(width, 16);
   EXPECT_EQ(height, 16);
-  const DesktopIcons::PictureMap expected = SomePictures();
+  const KeptPictures expected = SomePictures();
   ASSERT_EQ(loaded->size(), expected.size());
   for (const auto& [key, kept] : expected) {
     SCOPED_TRACE(key);
@@ -183,6 +188,45 @@ TEST_F(IconCacheFileTest, ABadFileIsIgnoredAndWrittenAnewAndAnUnwritablePlaceFai
     EXPECT_FALSE(cache.Load(width, height));
     if (std::string(place.What) != "no file yet") EXPECT_FALSE(cache.Save(SomePictures(), 16, 16));
   }
+}
+
+TEST_F(IconCacheFileTest, TheWriterWritesTheNewestPicturesAndGoesOnAfterASaveThatThrows) {
+  const std::wstring path = PathOf(L"Trelvix\\IconCache.bin");
+  auto disk = std::make_shared<test::Gate>();
+  IconCacheWriter writer(
+      [disk](const std::wstring& to, const KeptPictures& pictures, int width, int height) {
+        disk->Pass();
+        if (pictures.empty()) throw std::runtime_error("the disk is gone");
+        return IconCacheWriter::SaveToFile(to, pictures, width, height);
+      });
+  writer.Write(path, {}, 16, 16);
+  ASSERT_TRUE(disk->SomeoneWaits());
+  // Handed over while that one runs: only the last is written.
+  KeptPictures older = SomePictures();
+  older.erase(older.begin());
+  writer.Write(path, older, 16, 16);
+  writer.Write(path, SomePictures(), 16, 16);
+  disk->Open();
+  ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(disk->Reached(), 2);
+  int width = 0, height = 0;
+  const std::optional<KeptPictures> loaded = IconCacheFile(path).Load(width, height);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->size(), SomePictures().size());
+}
+
+TEST_F(IconCacheFileTest, TheWriterEndsWithoutWaitingOutADiskThatNeverAnswers) {
+  auto disk = std::make_shared<test::Gate>();
+  {
+    IconCacheWriter writer([disk](const std::wstring&, const KeptPictures&, int, int) {
+      disk->Pass();
+      return true;
+    });
+    writer.Write(PathOf(L"IconCache.bin"), SomePictures(), 16, 16);
+    ASSERT_TRUE(disk->SomeoneWaits());
+    EXPECT_FALSE(writer.WaitIdle(std::chrono::milliseconds(50)));
+  } // a destructor that waited for the write would never return
+  disk->Open();
 }
 
 } // namespace

@@ -1,11 +1,14 @@
-#include "app/IconWorker.h"
+#include "icons/IconWorker.h"
+#include "TestGate.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,7 +24,7 @@ TEST(IconWorkerChild, DISABLED_EndsWhileALookupNeverReturns) {
   UniqueHandle<HANDLE, &CloseHandle> started(
       OpenEventW(EVENT_MODIFY_STATE, FALSE,
                  (kLookupStartedEvent + std::to_wstring(GetCurrentProcessId())).c_str()));
-  IconWorker worker([] {});
+  IconWorker worker([] { return true; });
   IconSource source{L"own|stuck", IconSource::Lookup::Path, L"C:\\stuck.dat"};
   worker.Find({source}, 16, 16,
               {[event = started.get()](const std::wstring&) {
@@ -64,6 +67,7 @@ TEST(IconWorker, FindsEachSourceInOrderAndNotifiesOnItsThread) {
   IconWorker worker([&] {
     ++notifications;
     if (GetCurrentThreadId() == testThread) otherThread = false;
+    return true;
   });
   std::vector<IconSource> sources;
   for (const wchar_t* key : {L"own|a", L"own|b", L"own|c"})
@@ -92,7 +96,7 @@ TEST(IconWorker, FindsEachSourceInOrderAndNotifiesOnItsThread) {
 TEST(IconWorker, ALookupThatIsStuckDoesNotHoldTheOthers) {
   // Opened at the end, so that the stuck thread ends with the test.
   auto release = std::make_shared<std::atomic<bool>>(false);
-  IconWorker worker([] {});
+  IconWorker worker([] { return true; });
   std::vector<IconSource> sources;
   for (const wchar_t* key : {L"own|stuck", L"own|a", L"own|b"})
     sources.push_back({key, IconSource::Lookup::Path, key});
@@ -113,6 +117,96 @@ TEST(IconWorker, ALookupThatIsStuckDoesNotHoldTheOthers) {
   *release = true;
   ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
   ASSERT_EQ(worker.Take().size(), 1u);
+}
+
+TEST(IconWorker, ANotificationThatCouldNotBePostedIsMadeAgainByTheNextResult) {
+  // The first post fails (the window was gone, or its queue full); nothing
+  // is taken in between, as nothing heard of the first result.
+  std::atomic<int> notifications = 0;
+  IconWorker worker([&] { return ++notifications > 1; });
+  const IconLookups lookups{[](const std::wstring&) {
+                              return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+                            },
+                            {}};
+  worker.Find({{L"own|a", IconSource::Lookup::Path, L"a"}}, 16, 16, lookups);
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  ASSERT_EQ(notifications, 1);
+  worker.Find({{L"own|b", IconSource::Lookup::Path, L"b"}}, 16, 16, lookups);
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(notifications, 2) << "after one failed post no later result was announced";
+  EXPECT_EQ(worker.Take().size(), 2u);
+}
+
+// Holds the lookups of one key at a gate, and counts how many ran at once.
+// Shared with the worker, whose threads may still wait here when a test ends.
+struct KeyGate {
+  explicit KeyGate(std::wstring key) : Key(std::move(key)) {}
+  UniqueHIcon Look(const std::wstring& path) {
+    if (path == Key) {
+      const int now = ++Running;
+      for (int most = MostAtOnce; now > most && !MostAtOnce.compare_exchange_weak(most, now);) {}
+      Held->Pass();
+      --Running;
+    }
+    return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+  }
+
+  const std::wstring Key;
+  const std::shared_ptr<test::Gate> Held = std::make_shared<test::Gate>();
+  std::atomic<int> Running = 0, MostAtOnce = 0;
+};
+
+IconLookups GatedLookups(const std::shared_ptr<KeyGate>& gate) {
+  return {[gate](const std::wstring& path) { return gate->Look(path); }, {}};
+}
+
+IconSource PathSource(const std::wstring& key) { return {key, IconSource::Lookup::Path, key}; }
+
+// Takes what the worker found until key is among it (or the time is up).
+bool Arrives(IconWorker& worker, const std::wstring& key) {
+  const DWORD deadline = GetTickCount() + 20000;
+  while (GetTickCount() < deadline) {
+    for (const FoundPicture& found : worker.Take())
+      if (found.Key == key) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST(IconWorker, AKeyStillBeingLookedUpIsNeitherQueuedNorLookedUpAgain) {
+  auto gate = std::make_shared<KeyGate>(L"own|stuck");
+  IconWorker worker([] { return true; });
+  const test::OpenedAtEnd opened{gate->Held};
+  worker.Find({PathSource(L"own|stuck")}, 16, 16, GatedLookups(gate));
+  ASSERT_TRUE(gate->Held->SomeoneWaits());
+  // Queued again and again while it hangs, each time long enough for the
+  // worker to count it stuck and start another thread.
+  for (int i = 0; i < 4; ++i) {
+    worker.FindFirst({PathSource(L"own|stuck")}, 16, 16, GatedLookups(gate));
+    Sleep(static_cast<DWORD>(IconWorker::kStuckAfter.count()) * 2);
+  }
+  gate->Held->Open();
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(gate->Held->Reached(), 1);
+  EXPECT_EQ(gate->MostAtOnce.load(), 1);
+  EXPECT_EQ(worker.Take().size(), 1u);
+}
+
+TEST(IconWorker, RebuildsWithOneStuckShortcutKeepThePicturesArriving) {
+  auto gate = std::make_shared<KeyGate>(L"lnk|dead");
+  IconWorker worker([] { return true; });
+  const test::OpenedAtEnd opened{gate->Held};
+  // Every rebuild asks for the shortcut again, in front of an entry that is
+  // new; more rebuilds than the worker has threads.
+  for (int rebuild = 0; rebuild < IconWorker::kMostThreads + 2; ++rebuild) {
+    SCOPED_TRACE(rebuild);
+    const std::wstring fresh = L"own|" + std::to_wstring(rebuild);
+    worker.Find({PathSource(L"lnk|dead"), PathSource(fresh)}, 16, 16, GatedLookups(gate));
+    ASSERT_TRUE(Arrives(worker, fresh));
+  }
+  EXPECT_EQ(gate->Held->Reached(), 1);
+  gate->Held->Open();
+  EXPECT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
 }
 
 } // namespace

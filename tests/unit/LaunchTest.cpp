@@ -6,6 +6,7 @@
 #include "app/TrayLaunchRule.h"
 #include "tray/Tray.h"
 #include "ui/menus/MenuItem.h"
+#include "ui/system/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 

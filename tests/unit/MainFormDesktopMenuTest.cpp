@@ -1,14 +1,18 @@
+#include "PopupListSpy.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "folders/FolderMenuItem.h"
 #include "menus97/MainMenus97.h"
 #include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/forms/FormReader.h"
+#include "ui/graphics/Dpi.h"
 #include "ui/graphics/ImageList.h"
+#include "ui/system/MonitorLayout.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupList.h"
@@ -155,6 +159,31 @@ TEST_F(MainFormDesktopMenuTest, EnterOpensTheFolderWhoseItemTheKeysHighlighted) 
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(calls_[0].File, desktop_.Directory() + c.Opened);
   }
+}
+
+TEST_F(MainFormDesktopMenuTest, AboveTheSystemsScaleCaptionsAndColumnsFollowTheMenusScale) {
+  auto* styling = new TPopupMenus97(&form_);
+  styling->SetName(L"PopupMenus971");
+  styling->SetPopupMenu(menu_);
+  styling->SetImages(images_);
+  ASSERT_TRUE(desktop_.AddFile(L"Notes.txt"));
+  constexpr UINT kMenuDpi = 144; // a 150 % monitor beside a 100 % one
+  form_.MenuDpi = [] { return kMenuDpi; };
+  form_.PopupMenu1Popup(menu_);
+  DesktopMenu& desktopMenu = TheDesktopMenu();
+  // Long captions are cut to the bound as measured in the font the menu
+  // draws them in at its scale.
+  ASSERT_TRUE(desktopMenu.CaptionFont);
+  LOGFONTW measured{};
+  ASSERT_GT(GetObjectW(desktopMenu.CaptionFont(), sizeof(measured), &measured), 0);
+  EXPECT_EQ(measured.lfHeight, ScaleToDpi(styling->Font().Height(), kMenuDpi));
+  // Its rows are at least as tall as their image cells at that scale: no
+  // more of them to a column than the work area holds.
+  ASSERT_EQ(images_->Height(), SystemMetricForDpi(SM_CYSMICON, kMenuDpi));
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  const RECT work = PlatformMonitorAt(pointer).Work;
+  EXPECT_LE(desktopMenu.RowsPerColumn() * (images_->Height() + 2), work.bottom - work.top);
 }
 
 TEST_F(MainFormDesktopMenuTest, PopupHandlerIsFoundByNameAndRebuildsTheMenu) {
@@ -335,6 +364,138 @@ TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {
     ASSERT_EQ(menu->Items()->Count(), 4);
     EXPECT_EQ(menu->Items()->Items(0)->Caption(), L"Report");
     EXPECT_EQ(images->Count(), 1);
+  }
+  TkxTray::ShellNotifyIcon = savedShell;
+}
+
+// The hotkey pressed again while its menu is open does what a right click on
+// the tray icon does then: nothing. No key reaches the open menu.
+TEST(MainFormHotkey, TheHotkeyWhileTheMenuIsOpenLeavesTheMenuAsItIs) {
+  ScratchRegistry registry;
+  ASSERT_TRUE(registry.Ok());
+  ScratchDesktop desktop;
+  ASSERT_TRUE(desktop.Ok() && desktop.Register() && desktop.AddFile(L"Alpha.txt") &&
+              desktop.AddFile(L"Beta.txt"));
+  const TkxTray::TShellNotifyIcon savedShell = TkxTray::ShellNotifyIcon;
+  TkxTray::ShellNotifyIcon = &NoNotificationArea;
+  {
+    TComponentPtr<TForm1> form(new TForm1(nullptr));
+    ReadFormResource(*form, L"TForm1");
+    constexpr WPARAM kMenuHotkey = 1;
+    const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_ALT, 'D');
+    test::PopupListSpy spy;
+    bool keyForTheMenu = false;
+    int hotkeysWhileOpen = 0;
+    spy.OnIdle = [&](HWND) {
+      if (hotkeysWhileOpen++ > 0) return;
+      SendMessageW(form->Handle(), WM_HOTKEY, kMenuHotkey, keys);
+      MSG waiting{};
+      keyForTheMenu = PeekMessageW(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+    };
+    SendMessageW(form->Handle(), WM_HOTKEY, kMenuHotkey, keys);
+    test::PumpPending();
+    EXPECT_EQ(hotkeysWhileOpen, 1);
+    EXPECT_EQ(spy.MenusShown, 1);
+    EXPECT_FALSE(keyForTheMenu);
+    // The icon worker done before the form goes, so that this test does not
+    // end inside a lookup.
+    auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1"));
+    ASSERT_NE(images, nullptr);
+    EXPECT_TRUE(TheDesktopMenu().WaitForPictures(*images));
+  }
+  TkxTray::ShellNotifyIcon = savedShell;
+}
+
+// The menu of one folder: its entries at the top level with cascades, in the
+// tray menu's look under a banner with the folder's name, without Options and
+// Exit; an entry chosen opens from its folder, and the tray menu is not touched.
+TEST(MainFormFolderMenu, ShowsTheFoldersEntriesUnderItsNameAndOpensThemFromTheFolder) {
+  ScratchRegistry registry;
+  ASSERT_TRUE(registry.Ok());
+  ScratchDesktop desktop;
+  ASSERT_TRUE(desktop.Ok() && desktop.Register() && desktop.AddFile(L"Report.txt"));
+  ScratchDesktop scratch;
+  ASSERT_TRUE(scratch.Ok() && scratch.AddFolder(L"Tools") && scratch.AddFile(L"Tools\\Editor.exe") &&
+              scratch.AddFolder(L"Tools\\Servers") &&
+              scratch.AddFile(L"Tools\\Servers\\Alpha.txt") && scratch.AddFolder(L"Empty"));
+  const std::wstring tools = scratch.Directory() + L"Tools\\";
+  const TkxTray::TShellNotifyIcon savedShell = TkxTray::ShellNotifyIcon;
+  TkxTray::ShellNotifyIcon = &NoNotificationArea;
+  {
+    TComponentPtr<TForm1> form(new TForm1(nullptr));
+    form->ReadForm(); // the creation handler makes the folder's menu
+    std::vector<ShellCall> calls;
+    form->ShellExecuteCall = [&calls](HWND owner, const wchar_t* verb, const wchar_t* file,
+                                      const wchar_t* parameters, const wchar_t* directory,
+                                      int show) {
+      calls.push_back({owner, verb == nullptr, file, parameters, directory, show});
+      return reinterpret_cast<HINSTANCE>(42);
+    };
+    auto* menu = dynamic_cast<TPopupMenu*>(form->FindComponent(TForm1::kFolderMenuName));
+    auto* styling =
+        dynamic_cast<TPopupMenus97*>(form->FindComponent(TForm1::kFolderMenuStylingName));
+    auto* trayStyling = dynamic_cast<TPopupMenus97*>(form->FindComponent(L"PopupMenus971"));
+    auto* trayMenu = dynamic_cast<TPopupMenu*>(form->FindComponent(L"PopupMenu1"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(styling, nullptr);
+    ASSERT_NE(trayStyling, nullptr);
+    ASSERT_NE(trayMenu, nullptr);
+    EXPECT_EQ(styling->PopupMenu(), menu);
+    test::PopupListSpy spy;
+    std::vector<ULONG_PTR> itemData;
+    spy.OnIdle = [&](HWND) {
+      for (int i = 0; i < GetMenuItemCount(menu->Handle()); ++i) {
+        MENUITEMINFOW info{sizeof(info)};
+        info.fMask = MIIM_DATA;
+        GetMenuItemInfoW(menu->Handle(), i, TRUE, &info);
+        itemData.push_back(info.dwItemData);
+      }
+    };
+    form->ShowFolderMenuAtPointer(tools);
+    test::PumpPending();
+    EXPECT_EQ(spy.MenusShown, 1);
+    EXPECT_TRUE(spy.MenuWindowVisible);
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < menu->Items()->Count(); ++i)
+      captions.push_back(menu->Items()->Items(i)->Caption());
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"Servers", L"Editor.exe"}));
+    // Drawn by its own styling, in the tray menu's look, under the folder's name.
+    EXPECT_EQ(itemData, (std::vector<ULONG_PTR>(2, reinterpret_cast<ULONG_PTR>(
+                                                       static_cast<TCustomMenus97*>(styling)))));
+    EXPECT_EQ(styling->BannerText(), L"Tools");
+    EXPECT_EQ(trayStyling->BannerText(), L"Trelvix");
+    EXPECT_TRUE(styling->Banner());
+    EXPECT_EQ(styling->BannerColor(), trayStyling->BannerColor());
+    EXPECT_EQ(styling->ColorMode(), trayStyling->ColorMode());
+    EXPECT_EQ(styling->Images(), trayStyling->Images());
+    EXPECT_EQ(trayMenu->Items()->Count(), 0);
+    // Its folder cascades, filled when it opens.
+    auto* servers = dynamic_cast<TFolderMenuItem*>(menu->Items()->Items(0));
+    ASSERT_NE(servers, nullptr);
+    SendMessageW(PopupList::Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(servers->Handle()),
+                 0);
+    ASSERT_EQ(servers->Count(), 1);
+    EXPECT_EQ(servers->Items(0)->Caption(), L"Alpha.txt");
+    // An entry chosen opens by its full path from its folder.
+    menu->Items()->Items(1)->Click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].File, tools + L"Editor.exe");
+    EXPECT_EQ(calls[0].Directory, tools);
+    EXPECT_EQ(calls[0].Show, SW_SHOW);
+    // An empty folder says so; a folder that cannot be read gives the reason.
+    form->ShowFolderMenuAtPointer(scratch.Directory() + L"Empty");
+    test::PumpPending();
+    ASSERT_EQ(menu->Items()->Count(), 1);
+    EXPECT_EQ(menu->Items()->Items(0)->Caption(), L"(Empty)");
+    EXPECT_FALSE(menu->Items()->Items(0)->Enabled());
+    EXPECT_EQ(styling->BannerText(), L"Empty");
+    form->ShowFolderMenuAtPointer(scratch.Directory() + L"Gone");
+    test::PumpPending();
+    ASSERT_EQ(menu->Items()->Count(), 1);
+    EXPECT_FALSE(menu->Items()->Items(0)->Enabled());
+    EXPECT_NE(menu->Items()->Items(0)->Caption(), L"(Empty)");
+    EXPECT_FALSE(menu->Items()->Items(0)->Caption().empty());
+    EXPECT_EQ(spy.MenusShown, 3);
   }
   TkxTray::ShellNotifyIcon = savedShell;
 }

@@ -1,6 +1,7 @@
 // The menu bar of speed buttons, its keyboard menu mode and the menu hook,
 // with real menu loops ended from inside.
 #include "MenuBar97Fixture.h"
+#include "ui/menus/OpenMenuWindows.h"
 
 namespace trelvix {
 namespace {
@@ -31,19 +32,8 @@ void Click() {
   SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
-BOOL CALLBACK CountMenuWindow(HWND wnd, LPARAM lParam) noexcept {
-  wchar_t name[16] = {};
-  if (IsWindowVisible(wnd) && GetClassNameW(wnd, name, 16) && lstrcmpW(name, L"#32768") == 0)
-    ++*reinterpret_cast<int*>(lParam);
-  return TRUE;
-}
-
 // The menu windows that show on this thread.
-int ShownMenuWindows() {
-  int count = 0;
-  EnumThreadWindows(GetCurrentThreadId(), &CountMenuWindow, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
+int ShownMenuWindows() { return static_cast<int>(OpenMenuWindows().size()); }
 
 void PostKeys(HWND wnd, std::initializer_list<WPARAM> keys) {
   for (WPARAM key : keys) PostMessageW(wnd, WM_KEYDOWN, key, 0);

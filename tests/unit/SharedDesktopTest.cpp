@@ -1,4 +1,4 @@
-#include "app/SharedDesktop.h"
+#include "folders/SharedDesktop.h"
 #include "ScratchRegistry.h"
 
 #include <knownfolders.h>

@@ -75,11 +75,45 @@ TEST(ShellPath, AnExistingLongPathGetsAShortFormThatNamesTheSameFile) {
   }
 }
 
-TEST(ShellPath, AMissingLongPathIsGivenAsItStands) {
+// Without a short form (a file gone, or a volume that makes none) the path
+// could only be refused as it stands; its extended-length form is the one
+// the platform may still take, and the shell's refusal names the reason.
+TEST(ShellPath, ALongPathWithoutAShortFormIsGivenInItsExtendedLengthForm) {
   DeepFolder deep;
   ASSERT_TRUE(deep.Ok());
   const std::wstring missing = deep.Folder() + L"Gone since the menu was built.txt";
-  EXPECT_EQ(ShellPath(missing), missing);
+  EXPECT_EQ(ShellPath(missing), L"\\\\?\\" + missing);
+}
+
+// The file functions take a path past MAX_PATH only in its extended-length
+// form (unless the system and the program opt in to long paths); that form
+// must name what the plain path names.
+TEST(ShellPath, LongPathsGetTheExtendedLengthFormThatNamesTheSameFile) {
+  std::wstring deep; // folders, each after a backslash, past MAX_PATH in all
+  while (deep.size() < MAX_PATH) deep += L"\\" + std::wstring(40, L'd');
+  const std::wstring fits = L"C:\\" + std::wstring(MAX_PATH - 16, L'x'); // 247 characters
+  struct Case {
+    std::wstring Path, Expected;
+  };
+  const Case cases[] = {
+      {L"", L""},
+      {L"C:\\Users\\Someone\\Desktop\\*.*", L"C:\\Users\\Someone\\Desktop\\*.*"},
+      {fits, fits},
+      {fits + L"y", L"\\\\?\\" + fits + L"y"},
+      {L"C:" + deep + L"\\*.*", L"\\\\?\\C:" + deep + L"\\*.*"},
+      {L"\\\\server\\share" + deep + L"\\", L"\\\\?\\UNC\\server\\share" + deep + L"\\"},
+      {L"\\\\?\\C:" + deep, L"\\\\?\\C:" + deep},
+      {L"\\\\?\\UNC\\server\\share" + deep, L"\\\\?\\UNC\\server\\share" + deep},
+      {L"\\\\.\\C:" + deep, L"\\\\.\\C:" + deep},
+      // The extended-length form takes every character as it is: "/", "." and
+      // ".." are resolved first.
+      {L"C:/Projects" + deep + L"/src/*.*", L"\\\\?\\C:\\Projects" + deep + L"\\src\\*.*"},
+      {L"C:\\Projects\\.\\old\\.." + deep, L"\\\\?\\C:\\Projects" + deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Path.size() << " characters: " << c.Path.substr(0, 20));
+    EXPECT_EQ(ExtendedLengthPath(c.Path), c.Expected);
+  }
 }
 
 } // namespace

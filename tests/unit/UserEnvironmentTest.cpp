@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace trelvix {
 namespace {
@@ -74,6 +75,142 @@ TEST_F(UserEnvironmentTest, AValueLongerThanThePlatformAllowsIsLeftOut) {
   const EnvironmentVariables variables = RegistryEnvironment();
   EXPECT_TRUE(variables.contains(L"TRELVIX_TOOLS"));
   EXPECT_FALSE(variables.contains(L"TRELVIX_LONG"));
+}
+
+// A %NAME% reference takes the value its name is stored with now, whatever
+// order the values are read in; the process's value (which may be the old
+// one of a name the same change altered) only for names no store defines.
+// As Explorer reads them, a system value sees the system's variables, a
+// user's value those of both stores, and the user's Path the system's.
+TEST_F(UserEnvironmentTest, AReferenceTakesTheStoredValueOfItsNameInWhateverOrderTheyAreRead) {
+  struct Value {
+    HKEY Root;
+    const wchar_t* Name;
+    const wchar_t* Text;
+    DWORD Type;
+  };
+  struct Case {
+    const char* What;
+    std::vector<Value> Stored;
+    const wchar_t* Name;
+    const wchar_t* Expected;
+  };
+  const HKEY kSystem = HKEY_LOCAL_MACHINE, kUser = HKEY_CURRENT_USER;
+  const Case cases[] = {
+      {"a system value refers to one read after it",
+       {{kSystem, L"Path", L"%TRELVIX_TOOLS%\\bin", REG_EXPAND_SZ},
+        {kSystem, L"TRELVIX_TOOLS", L"C:\\jdk21", REG_EXPAND_SZ}},
+       L"Path",
+       L"C:\\jdk21\\bin"},
+      {"a user's value refers to one read after it",
+       {{kUser, L"TRELVIX_NEW", L"%TRELVIX_TOOLS%\\lib", REG_EXPAND_SZ},
+        {kUser, L"TRELVIX_TOOLS", L"%TRELVIX_OWN%\\jdk21", REG_EXPAND_SZ}},
+       L"TRELVIX_NEW",
+       L"C:\\own\\jdk21\\lib"},
+      {"a user's value refers to the system's",
+       {{kSystem, L"TRELVIX_TOOLS", L"C:\\jdk21", REG_EXPAND_SZ},
+        {kUser, L"TRELVIX_NEW", L"%TRELVIX_TOOLS%\\lib", REG_EXPAND_SZ}},
+       L"TRELVIX_NEW",
+       L"C:\\jdk21\\lib"},
+      {"the user's value of a name the system has too wins",
+       {{kSystem, L"TRELVIX_TOOLS", L"C:\\jdk17", REG_SZ},
+        {kUser, L"TRELVIX_NEW", L"%TRELVIX_TOOLS%\\lib", REG_EXPAND_SZ},
+        {kUser, L"TRELVIX_TOOLS", L"C:\\jdk21", REG_EXPAND_SZ}},
+       L"TRELVIX_NEW",
+       L"C:\\jdk21\\lib"},
+      {"a system value does not see a user's variable",
+       {{kSystem, L"Path", L"%TRELVIX_TOOLS%\\bin", REG_EXPAND_SZ},
+        {kUser, L"TRELVIX_TOOLS", L"C:\\jdk21", REG_SZ}},
+       L"Path",
+       L"%TRELVIX_TOOLS%\\bin"},
+      {"the user's Path refers to the system's",
+       {{kSystem, L"Path", L"C:\\sys", REG_SZ},
+        {kUser, L"Path", L"%PATH%;C:\\mine", REG_EXPAND_SZ}},
+       L"Path",
+       L"C:\\sys;C:\\sys;C:\\mine"},
+      {"a name no store defines is the process's",
+       {{kSystem, L"Path", L"%TRELVIX_OWN%\\bin", REG_EXPAND_SZ}},
+       L"Path",
+       L"C:\\own\\bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    // The process has the values from before the change.
+    SetEnvironmentVariableW(L"TRELVIX_TOOLS", L"C:\\jdk17-old");
+    SetEnvironmentVariableW(L"TRELVIX_OWN", L"C:\\own");
+    for (const Value& value : c.Stored)
+      Store(value.Root, value.Root == kSystem ? kSystemKey : kUserKey, value.Name, value.Text,
+            value.Type);
+    const EnvironmentVariables variables = RegistryEnvironment();
+    EXPECT_TRUE(variables.contains(c.Name));
+    if (variables.contains(c.Name)) EXPECT_EQ(variables.at(c.Name), c.Expected);
+    for (const Value& value : c.Stored)
+      RegDeleteKeyValueW(value.Root, value.Root == kSystem ? kSystemKey : kUserKey, value.Name);
+  }
+  // References that go round in a circle end.
+  Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_GONE", L"%TRELVIX_NEW%", REG_EXPAND_SZ);
+  Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_NEW", L"%TRELVIX_GONE%", REG_EXPAND_SZ);
+  const EnvironmentVariables circle = RegistryEnvironment();
+  EXPECT_TRUE(circle.contains(L"TRELVIX_GONE") && circle.contains(L"TRELVIX_NEW"));
+}
+
+// A new value that cannot be taken leaves the old one to what is launched,
+// and the user hears of it once: a value that would expand past the
+// platform's limit (Path included, which a launched program would otherwise
+// lack), and every value of a store that cannot be read.
+TEST_F(UserEnvironmentTest, AValueThatCannotBeTakenKeepsItsPreviousValueAndIsReportedOnce) {
+  TComponentPtr<TForm1> form(new TForm1(Application));
+  form->ReadForm();
+  form->ShellExecuteCall = [](HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) {
+    return reinterpret_cast<HINSTANCE>(42);
+  };
+  test::ReportedErrors().clear();
+  const auto changeAndLaunch = [&] {
+    SendMessageW(form->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    form->LaunchAndReport(L"C:\\nothing.exe", L"", SW_SHOW);
+  };
+  // As launched programs had them before the change.
+  Store(HKEY_LOCAL_MACHINE, kSystemKey, L"Path", L"C:\\sys");
+  Store(HKEY_CURRENT_USER, kUserKey, L"Path", L"C:\\mine");
+  Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_LONG", L"short");
+  Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_GONE", L"kept");
+  changeAndLaunch();
+  ASSERT_EQ(Variable(L"TRELVIX_LONG"), L"short");
+  ASSERT_TRUE(test::ReportedErrors().empty());
+
+  const std::wstring huge(20000, L'x');
+  Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_TOOLS", huge);
+  Store(HKEY_CURRENT_USER, kUserKey, L"TRELVIX_LONG", L"%TRELVIX_TOOLS%%TRELVIX_TOOLS%",
+        REG_EXPAND_SZ);
+  Store(HKEY_CURRENT_USER, kUserKey, L"Path", L"%TRELVIX_TOOLS%;%TRELVIX_TOOLS%", REG_EXPAND_SZ);
+  for (int change = 1; change <= 2; ++change) {
+    SCOPED_TRACE(change);
+    changeAndLaunch();
+    EXPECT_EQ(Variable(L"TRELVIX_TOOLS"), huge);
+    EXPECT_EQ(Variable(L"TRELVIX_LONG"), L"short");
+    EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\mine");
+    EXPECT_EQ(test::ReportedErrors().size(), 1u);
+    const std::wstring said = test::ReportedErrors().empty() ? L"" : test::ReportedErrors()[0];
+    EXPECT_NE(said.find(L"TRELVIX_LONG"), std::wstring::npos) << said;
+    EXPECT_NE(said.find(L"Path"), std::wstring::npos) << said;
+  }
+
+  // The user's store cannot be read at all: nothing of it is lost.
+  test::ReportedErrors().clear();
+  Store(HKEY_CURRENT_USER, kUserKey, L"Path", L"C:\\new");
+  if (!ScratchRegistry::LockKey(kUserKey)) GTEST_SKIP() << "key security is not enforced here";
+  changeAndLaunch();
+  ScratchRegistry::UnlockKey(kUserKey);
+  EXPECT_EQ(Variable(L"TRELVIX_TOOLS"), huge);
+  EXPECT_EQ(Variable(L"TRELVIX_GONE"), L"kept");
+  EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\mine");
+  EXPECT_EQ(test::ReportedErrors().size(), 1u);
+  const std::wstring said = test::ReportedErrors().empty() ? L"" : test::ReportedErrors()[0];
+  EXPECT_NE(said.find(L"HKEY_CURRENT_USER\\Environment"), std::wstring::npos) << said;
+  // Readable again, the store is taken at the next launch.
+  form->LaunchAndReport(L"C:\\nothing.exe", L"", SW_SHOW);
+  EXPECT_EQ(Variable(L"Path"), L"C:\\sys;C:\\new");
+  test::ReportedErrors().clear();
 }
 
 TEST_F(UserEnvironmentTest, AfterAChangeTheNextLaunchSeesNewAndChangedVariables) {

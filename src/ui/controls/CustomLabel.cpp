@@ -2,6 +2,7 @@
 
 #include "ui/core/Handles.h"
 #include "ui/forms/PropertySetters.h"
+#include "ui/graphics/Palette.h"
 
 namespace trelvix {
 
@@ -92,9 +93,10 @@ void TCustomLabel::AdjustBounds() {
 }
 
 void TCustomLabel::Paint(HDC dc) {
+  const TPalette& palette = CurrentPalette(cmAppMode);
   RECT rect = ClientRect();
   if (!transparent_) {
-    UniqueHBrush background(CreateSolidBrush(ColorToRGB(Color())));
+    UniqueHBrush background(CreateSolidBrush(palette.ColorOf(Color(), &TPalette::Face)));
     FillRect(dc, &rect, background.get());
   }
   ScopedSelectObject font(dc, Font().Handle());
@@ -102,17 +104,11 @@ void TCustomLabel::Paint(HDC dc) {
   const std::wstring text = DrawnText();
   const UINT flags = DrawFlags();
   if (Enabled()) {
-    SetTextColor(dc, ColorToRGB(Font().Color()));
+    SetTextColor(dc, palette.ColorOf(Font().Color(), TextRole()));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, flags);
     return;
   }
-  // Disabled text looks engraved: a light copy one pixel down and right.
-  RECT shifted = rect;
-  OffsetRect(&shifted, 1, 1);
-  SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &shifted, flags);
-  SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, flags);
+  DrawDisabledText(dc, palette, text, rect, flags);
 }
 
 namespace {

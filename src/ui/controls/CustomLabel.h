@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/controls/GraphicControl.h"
+#include "ui/graphics/Palette.h"
 
 namespace trelvix {
 
@@ -38,6 +39,8 @@ protected:
   void FontChanged() override;
   // Takes the size of the text, when AutoSize says so.
   void AdjustBounds();
+  // The palette's colour for the text, in the dark look and high contrast.
+  virtual COLORREF TPalette::*TextRole() const { return &TPalette::Text; }
 
 private:
   UINT DrawFlags() const;

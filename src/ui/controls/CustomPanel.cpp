@@ -3,6 +3,7 @@
 #include "ui/core/Handles.h"
 #include "ui/forms/PropertySetters.h"
 #include "ui/graphics/Frame3D.h"
+#include "ui/graphics/Palette.h"
 
 namespace trelvix {
 
@@ -30,25 +31,28 @@ void TCustomPanel::CreateParams(TCreateParams& params) {
 void TCustomPanel::WMEraseBkgnd(TMessage& message) { message.Result = 1; }
 
 void TCustomPanel::PaintWindow(HDC dc) {
+  const TPalette& palette = CurrentPalette(cmAppMode);
   RECT rect = ClientRect();
   {
-    UniqueHBrush face(CreateSolidBrush(ColorToRGB(Color())));
+    UniqueHBrush face(CreateSolidBrush(palette.ColorOf(Color(), &TPalette::Face)));
     FillRect(dc, &rect, face.get());
   }
   if (bevelOuter_ != bvNone) {
     TCanvas canvas;
     ScopedCanvasHandle lent(canvas, dc);
     RECT frame = rect;
+    const auto light = static_cast<TColor>(palette.LightEdge);
+    const auto dark = static_cast<TColor>(palette.DarkEdge);
     if (bevelOuter_ == bvRaised)
-      Frame3D(canvas, frame, clBtnHighlight, clBtnShadow, 1);
+      Frame3D(canvas, frame, light, dark, 1);
     else
-      Frame3D(canvas, frame, clBtnShadow, clBtnHighlight, 1);
+      Frame3D(canvas, frame, dark, light, 1);
   }
   const std::wstring caption = Caption();
   if (caption.empty()) return;
   ScopedSelectObject font(dc, Font().Handle());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Font().Color()));
+  SetTextColor(dc, palette.ColorOf(Font().Color(), &TPalette::Text));
   DrawTextW(dc, caption.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/core/Handles.h"
 #include "ui/forms/PropertySetters.h"
 #include "ui/graphics/Frame3D.h"
+#include "ui/graphics/Palette.h"
 
 #include <windowsx.h>
 
@@ -18,11 +19,11 @@ constexpr int kDefaultHeight = 22;
 constexpr int kPressedShift = 1;
 
 // A one-pixel frame around the whole button.
-void Edge(HDC dc, const RECT& rect, TColor topLeft, TColor bottomRight) {
+void Edge(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
   TCanvas canvas;
   ScopedCanvasHandle lent(canvas, dc);
   RECT frame = rect;
-  Frame3D(canvas, frame, topLeft, bottomRight, 1);
+  Frame3D(canvas, frame, static_cast<TColor>(topLeft), static_cast<TColor>(bottomRight), 1);
 }
 
 } // namespace
@@ -121,29 +122,27 @@ void TSpeedButton::CMMouseLeave(TMessage&) {
 }
 
 void TSpeedButton::Paint(HDC dc) {
+  const TPalette& palette = CurrentPalette(cmAppMode);
   RECT rect{0, 0, Width(), Height()};
   {
-    UniqueHBrush face(CreateSolidBrush(ColorToRGB(Parent() ? Parent()->Color() : Color())));
+    UniqueHBrush face(
+        CreateSolidBrush(palette.ColorOf(Parent() ? Parent()->Color() : Color(), &TPalette::Face)));
     FillRect(dc, &rect, face.get());
   }
   const bool pressed = Pressed();
   if (pressed)
-    Edge(dc, rect, clBtnShadow, clBtnHighlight);
+    Edge(dc, rect, palette.DarkEdge, palette.LightEdge);
   else if (!flat_ || (mouseInControl_ && Enabled()))
-    Edge(dc, rect, clBtnHighlight, clBtnShadow);
+    Edge(dc, rect, palette.LightEdge, palette.DarkEdge);
   if (pressed) OffsetRect(&rect, kPressedShift, kPressedShift);
   ScopedSelectObject font(dc, Font().Handle());
   SetBkMode(dc, TRANSPARENT);
   const UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   if (!Enabled()) {
-    RECT light_rect = rect;
-    OffsetRect(&light_rect, 1, 1);
-    SetTextColor(dc, ColorToRGB(clBtnHighlight));
-    DrawTextW(dc, text_.c_str(), -1, &light_rect, flags);
-    SetTextColor(dc, ColorToRGB(clBtnShadow));
-  } else {
-    SetTextColor(dc, ColorToRGB(Font().Color()));
+    DrawDisabledText(dc, palette, text_, rect, flags);
+    return;
   }
+  SetTextColor(dc, palette.ColorOf(Font().Color(), &TPalette::Text));
   DrawTextW(dc, text_.c_str(), -1, &rect, flags);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/controls/TabSheet.h"
 
 #include "ui/controls/PageControl.h"
+#include "ui/core/Handles.h"
+#include "ui/graphics/Palette.h"
 
 namespace trelvix {
 
@@ -23,6 +25,20 @@ void TTabSheet::CreateParams(TCreateParams& params) {
 
 void TTabSheet::TextChanged() {
   if (TPageControl* pages = PageControl()) pages->PageCaptionChanged(this);
+}
+
+void TTabSheet::WMEraseBkgnd(TMessage& message) {
+  RECT rect = ClientRect();
+  const COLORREF face = CurrentPalette(cmAppMode).ColorOf(Color(), &TPalette::Face);
+  UniqueHBrush brush(CreateSolidBrush(face));
+  FillRect(reinterpret_cast<HDC>(message.WParam), &rect, brush.get());
+  message.Result = 1;
+}
+
+const TMessageMap& TTabSheet::ClassMessages() {
+  static const TMessageHandler handlers[] = {Handler<&TTabSheet::WMEraseBkgnd>(WM_ERASEBKGND)};
+  static const TMessageMap map{&TWinControl::ClassMessages(), handlers};
+  return map;
 }
 
 } // namespace trelvix

@@ -2,7 +2,9 @@
 
 #include "ui/core/Exception.h"
 #include "ui/forms/Application.h"
+#include "ui/forms/TitleBarMode.h"
 #include "ui/graphics/Dpi.h"
+#include "ui/graphics/Palette.h"
 
 namespace trelvix {
 
@@ -65,7 +67,29 @@ void TForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (formStyle_ == fsMDIForm) CreateClientWindow();
   ApplyIcon();
+  ApplyTitleBarMode();
   MenuChanged();
+}
+
+void TForm::ApplyTitleBarMode() {
+  if (!HandleAllocated() || formStyle_ == fsMDIChild) return;
+  const bool dark = CurrentPalette(cmAppMode).Kind == TPaletteKind::Dark;
+  // A light form is left to the system, unless it was made dark before.
+  if (dark == titleBarDark_) return;
+  titleBarDark_ = dark;
+  SetTitleBarDark(Handle(), dark);
+  // The frame is drawn anew in its new colours.
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TForm::WMSettingChange(TMessage& message) {
+  DefaultHandler(message);
+  if (!IsColorSchemeChange(message.WParam, message.LParam)) return;
+  RefreshPalettes();
+  ApplyTitleBarMode();
+  RedrawWindow(Handle(), nullptr, nullptr,
+               RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -168,6 +192,7 @@ const TMessageMap& TForm::ClassMessages() {
       Handler<&TForm::WMCommand>(WM_COMMAND),
       Handler<&TForm::WMNCDestroy>(WM_NCDESTROY),
       Handler<&TForm::WMDpiChanged>(kDpiChangedMessage),
+      Handler<&TForm::WMSettingChange>(WM_SETTINGCHANGE),
   };
   static const TMessageMap map{&TWinControl::ClassMessages(), handlers};
   return map;

@@ -132,11 +132,16 @@ protected:
   void WMSetFocus(TMessage& message);
   void DMGetDefId(TMessage& message);
   void WMNextDlgCtl(TMessage& message);
+  // A switch of the modes or of high contrast: the palettes are read again
+  // and the form shows them at once.
+  void WMSettingChange(TMessage& message);
 
 private:
   void MenuNotification(TComponent* component, TOperation operation);
   // The DPI of the monitor the form will appear on.
   UINT DpiToMakeAt() const;
+  // The title bar dark while the app mode is (a top-level form's only).
+  void ApplyTitleBarMode();
   void CreateClientWindow();
   void CreateMDIChildParams(TCreateParams& params);
   // Gives the MDI client the frame's menu bar and the window menu (again:
@@ -153,6 +158,7 @@ private:
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
   TWinControl* activeControl_ = nullptr;
+  bool titleBarDark_ = false;
 };
 
 } // namespace trelvix

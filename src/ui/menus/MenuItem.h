@@ -114,4 +114,16 @@ private:
   std::vector<TMenuItem*> items_;
 };
 
+// BeginUpdate for the life of the scope, EndUpdate also when an error ends it.
+class TMenuItemUpdate {
+public:
+  explicit TMenuItemUpdate(TMenuItem& items) : items_(items) { items_.BeginUpdate(); }
+  ~TMenuItemUpdate() { items_.EndUpdate(); }
+  TMenuItemUpdate(const TMenuItemUpdate&) = delete;
+  TMenuItemUpdate& operator=(const TMenuItemUpdate&) = delete;
+
+private:
+  TMenuItem& items_;
+};
+
 } // namespace trelvix

@@ -37,13 +37,17 @@ bool TRegistry::OpenKey(const std::wstring& path, bool canCreate) {
 }
 
 std::wstring TRegistry::ReadString(const std::wstring& name) const {
+  return ReadStringValue(current_.get(), name).value_or(std::wstring());
+}
+
+std::optional<std::wstring> ReadStringValue(HKEY key, const std::wstring& name) {
   for (int attempt = 1;; ++attempt) {
     DWORD type = REG_NONE;
     DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type, nullptr, &size);
-    if (status == ERROR_FILE_NOT_FOUND) return {};
+    LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
     if (status != ERROR_SUCCESS) throw Exception(FormatMessageText(kGetDataFailed, name));
-    if (size == 0) return {};
+    if (size == 0) return std::wstring();
     if (!IsStringType(type)) throw Exception(FormatMessageText(kInvalidDataType, name));
 
     // Room for every byte, an odd last one included, so the read never
@@ -52,10 +56,10 @@ std::wstring TRegistry::ReadString(const std::wstring& name) const {
     DWORD capacity = static_cast<DWORD>(
         std::min<size_t>(text.size() * sizeof(wchar_t), static_cast<size_t>(MAXDWORD)));
     DWORD read = capacity;
-    status = RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type,
+    status = RegQueryValueExW(key, name.c_str(), nullptr, &type,
                               reinterpret_cast<BYTE*>(text.data()), &read);
     if (status == ERROR_MORE_DATA && attempt < kReadAttempts) continue;
-    if (status == ERROR_FILE_NOT_FOUND) return {};
+    if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
     if (status != ERROR_SUCCESS) throw Exception(FormatMessageText(kGetDataFailed, name));
     if (!IsStringType(type)) throw Exception(FormatMessageText(kInvalidDataType, name));
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/core/Handles.h"
 
+#include <optional>
 #include <string>
 
 namespace trelvix {
@@ -44,6 +45,10 @@ private:
   REGSAM access_ = KEY_ALL_ACCESS;
   UniqueHKey current_;
 };
+
+// The text of a string value of an open key, read as TRegistry::ReadString
+// reads it (with its errors); none when there is no such value.
+std::optional<std::wstring> ReadStringValue(HKEY key, const std::wstring& name);
 
 // The text of a string value below root, read-only; empty when the key or the
 // value is missing, or the value is no string or cannot be read. For settings

@@ -2,7 +2,7 @@
 // right, so that the fuzzer reaches the entries behind it. A file that reads
 // gives entries within the format's bounds, and its own bytes written again
 // read back the same.
-#include "app/IconCacheFormat.h"
+#include "icons/IconCacheFormat.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,0 +1,53 @@
+#pragma once
+#include "folders/HiddenFilesSetting.h"
+
+#include <string>
+#include <vector>
+
+namespace trelvix {
+
+// One file or folder of a Desktop folder, as the directory listing gave it.
+struct DesktopEntry {
+  std::wstring Folder; // the folder it lies in, followed by "\"
+  std::wstring Name;   // the name as listed, extension included
+  DWORD Attributes = 0;
+  ULONGLONG Size = 0;
+  ULONGLONG LastWrite = 0; // the last-write time in 100 ns units
+  int Source = 0;          // the index of its folder in the list that was listed
+
+  std::wstring Path() const { return Folder + Name; }
+  bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  bool operator==(const DesktopEntry&) const = default;
+};
+
+// Whether a comes before b on the menu: folders before files (shortcuts to
+// folders are files), then by name as Explorer sorts names
+// (numbers by their value, case ignored), names that only differ in case in
+// a fixed order, and for the same name the earlier folder first.
+bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b);
+
+// Lists Desktop folders in the order of DesktopOrder. When the folders list
+// the same names as the last time, in the same order, the order found then
+// is used again instead of sorting anew.
+class DesktopListing {
+public:
+  // The entries of the given folders (each followed by "\"; a missing one
+  // gives none), without "." and ".." and without what Explorer hides by
+  // setting.
+  std::vector<DesktopEntry> List(const std::vector<std::wstring>& folders,
+                                 const HiddenFilesSetting& setting);
+  // Why the last List could not read a folder (the first one that failed),
+  // as a system error code; ERROR_SUCCESS when it read them all.
+  DWORD Error() const { return error_; }
+
+private:
+  struct Listed {
+    int Source;
+    std::wstring Name;
+  };
+  std::vector<Listed> listed_; // the last listing, in the file system's order
+  std::vector<size_t> order_;  // its entries' places in Desktop order
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+} // namespace trelvix

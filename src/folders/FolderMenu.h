@@ -1,0 +1,153 @@
+#pragma once
+#include "folders/DesktopEntry.h"
+#include "folders/EntryIcons.h"
+#include "folders/FolderMenuContent.h"
+#include "icons/IconSource.h"
+#include "ui/core/Events.h"
+#include "ui/graphics/IconPicture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace trelvix {
+
+class TComponent;
+class TImageList;
+class TMenuItem;
+class TFolderMenuItem;
+class ShortcutReader;
+
+// Opens an entry of a sub-menu: its full path and its own folder.
+using OpenEntryEvent = std::function<void(const std::wstring& path, const std::wstring& folder)>;
+// Gives an entry's new item what it does when chosen.
+using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& entry)>;
+// One picture per entry, in entry order.
+using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
+// Per drive letter (upper case), whether it is mapped to another computer.
+using RemoteDrives = std::unordered_map<wchar_t, bool>;
+// How wide the captions of a menu may be.
+struct CaptionLimit {
+  // The font the menu shows its captions in; null (or none) for the screen's default.
+  std::function<HFONT()> Font;
+  // The widest a caption may be in a menu of so many columns, in pixels; 0
+  // or less (or none) for no limit.
+  std::function<int(int columns)> MaxWidth;
+};
+// What the entries of one menu show: per entry, in entry order, the key of its
+// icon and the picture shown for it (the found one, or a placeholder).
+struct EntryImages {
+  std::vector<std::wstring> Keys;
+  EntryPictures Pictures;
+};
+// Hands the sources of what a menu cannot show yet to whatever finds
+// pictures: first, before what still waits (a sub-menu's), or in place of
+// what still waits (the tray menu's, made anew).
+using FindPicturesCall = std::function<void(std::vector<IconSource> sources, bool first)>;
+
+// The menus of folders, made the same way for the tray menu's Desktop
+// section and for every sub-menu at any depth: the folder's entries as
+// Explorer lists them (see DesktopListing: its order, without what its
+// settings hide), one item per entry, its hint the entry's name, its caption
+// the name as the menu shows it (shortened to the caption limit), its tag its
+// image's index, a new column every rowsPerColumn entries. A folder, and a
+// shortcut to a folder, becomes an item whose sub-menu lists that folder when
+// it opens. The entries' images come from one store of pictures (see
+// EntryIcons): kept ones at once, placeholders for the others, which are
+// handed to be found.
+//
+// The sub-menus' images follow the tray menu's in the same image list, so that
+// every tag stays an image index: the tray entries' first, then those of the
+// open sub-menu at each depth. Only one sub-menu per depth is open at a time
+// (opening one closes its siblings), so a sub-menu that opens takes the
+// places after its parent's images and the list never holds more than the
+// open menus show.
+class FolderMenu {
+public:
+  // Starts over for a new tray menu: it lists nothing until AppendTop.
+  void StartOver();
+
+  // Appends one item per entry of these folders (each followed by "\", the
+  // shared Desktop merged with the user's) to parent, owned by owner, tagged
+  // from 0; their images go into images. The sub-items of the folders' items
+  // have no owner: they go with their parent item.
+  void AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders, TImageList& images,
+                 int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
+                 const BindEntryItem& bind, const FindPicturesCall& find);
+
+  // Starts over for the menu of one folder (folder followed by "\"), its
+  // entries at the top level of parent, made as a sub-menu's (not owned,
+  // "(Empty)" or the system's reason when there are none), tagged from 0 and
+  // opened through open; their images go into images. The entries' pictures
+  // are kept as that sub-menu's, so the tray menu's stay.
+  void AppendFolder(TMenuItem& parent, const std::wstring& folder, TImageList& images,
+                    int rowsPerColumn, const CaptionLimit& captions, const OpenEntryEvent& open,
+                    const FindPicturesCall& find);
+
+  // The sub-menu of item is about to open: it shows the folder as it is now,
+  // and its images take their places in images. An empty folder gives one
+  // disabled "(Empty)" item, a folder that cannot be read one disabled item
+  // with the system's reason. When nothing its items are made from has
+  // changed since they were made (see FolderMenuContent), the very same items
+  // stay: making a thousand again costs more than reading the folder.
+  void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
+            const CaptionLimit& captions, const OpenEntryEvent& open, const FindPicturesCall& find);
+
+  // A picture was found for key: every open menu's entry with that key shows
+  // it from now on. True when one of them showed something else.
+  bool Replace(const std::wstring& key, const std::shared_ptr<const IconPicture>& picture);
+  // The pictures of the tray entries, then of the open sub-menu at each
+  // depth: what the image list holds.
+  EntryPictures AllPictures() const;
+  // The keys of the tray entries.
+  const std::vector<std::wstring>& TrayKeys() const;
+
+  // The entries of the last AppendTop, by entry index (the tag of its item).
+  const std::vector<DesktopEntry>& TopEntries() const { return topEntries_; }
+  // The full path of the entry an item stands for, at any depth; empty for
+  // an item that is no entry's.
+  std::wstring EntryPath(const TMenuItem& item) const;
+
+  // The pictures of every menu's entries.
+  EntryIcons& Icons() { return icons_; }
+  const EntryIcons& Icons() const { return icons_; }
+
+private:
+  // The images of a menu's entries, the pictures left to find handed on:
+  // first, before what still waits, or in place of it.
+  EntryImages Images(const EntryIcons::MenuPath& menu, const std::vector<DesktopEntry>& entries,
+                     const TImageList& images, const FindPicturesCall& find, bool first);
+
+  // What the items of folder's menu are made from, as it is now.
+  FolderMenuContent ReadFolder(const std::wstring& folder, int rowsPerColumn,
+                               const CaptionLimit& captions);
+
+  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
+  std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
+
+  // The folder the entry opens as a sub-menu: itself, or the folder its
+  // shortcut points to, followed by "\"; empty for any other entry.
+  std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
+                             RemoteDrives& remoteDrives);
+
+  struct ShortcutTarget {
+    ULONGLONG LastWrite = 0;
+    ULONGLONG Size = 0;
+    std::wstring Target;
+    DWORD Attributes = 0; // the target's, as the shortcut recorded them
+  };
+  // Kept from one tray menu to the next, so that an unchanged Desktop is not
+  // sorted again.
+  DesktopListing topListing_;
+  std::vector<DesktopEntry> topEntries_;
+  EntryIcons icons_;
+  // The pictures of the tray entries, then of the open sub-menu at each depth.
+  std::vector<EntryImages> levels_;
+  // The shortcuts read so far, by path; read again when they change.
+  std::unordered_map<std::wstring, ShortcutTarget> shortcuts_;
+};
+
+} // namespace trelvix
