@@ -1,9 +1,11 @@
 #pragma once
 #include "app/Hotkey.h"
+#include "app/ListedFolder.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 
@@ -47,6 +49,27 @@ public:
   // "Failed to set data for 'Hotkey'" and leaves the field as it was.
   void SaveHotkey(const std::optional<Hotkey>& hotkey);
 
+  // The folders the tray menu lists after the Desktop's entries, in their
+  // order, and whether it shows the Desktop's entries at all. Stored in the
+  // subkey "Folders", one value per folder named by its place ("1", "2",
+  // ...), REG_SZ or REG_EXPAND_SZ, references expanded in both; and in the
+  // value "ShowDesktop", "1" or "0" ("1" when missing).
+  std::vector<ListedFolder> Folders;
+  bool ShowDesktop = true;
+
+  // Reads the folders and ShowDesktop on their own, whatever became of the
+  // other values. What cannot be taken (a value of another type, a name that
+  // is no place, a gap in the places, an empty path, a folder listed twice,
+  // a ShowDesktop other than "1" or "0") is skipped and named in the
+  // returned text, for one report (empty when all is well); nothing stored
+  // is changed.
+  std::wstring LoadFolders();
+  // Stores the folders as the places 1 to N (each as it was stored, a new
+  // one as REG_SZ), removes the places after them, stores ShowDesktop and
+  // sets the fields. A refused write raises "Failed to set data for '%s'"
+  // and leaves the fields as they were.
+  void SaveFolders(const std::vector<ListedFolder>& folders, bool showDesktop);
+
   // Writes one value of the open key; tests replace it to make a write fail
   // part way through a save.
   std::function<void(TRegistry& registry, const std::wstring& name, const std::wstring& value)>
@@ -54,6 +77,7 @@ public:
 };
 
 inline constexpr wchar_t kLauncherSettingsKey[] = L"Software\\Quorvane\\Trelvix";
+inline constexpr wchar_t kListedFoldersKey[] = L"Software\\Quorvane\\Trelvix\\Folders";
 
 // The settings of this process: loaded once by the main form's FormCreate,
 // stored by the options dialog, released when the process ends.

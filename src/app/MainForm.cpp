@@ -71,6 +71,10 @@ void TForm1::FormCreate(TObject*) {
   CreateFolderMenu();
   // Read on its own, so that a bad launch setting does not cost the hotkey.
   storedHotkeyProblem_ = LauncherSettings.LoadHotkey();
+  // So are the listed folders: what of them is skipped is reported once and
+  // costs nothing else.
+  if (const std::wstring skipped = LauncherSettings.LoadFolders(); !skipped.empty())
+    Application->HandleException(Exception(skipped));
   LauncherSettings.Load();
 }
 

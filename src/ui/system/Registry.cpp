@@ -70,9 +70,10 @@ std::optional<std::wstring> ReadStringValue(HKEY key, const std::wstring& name) 
   }
 }
 
-void TRegistry::WriteString(const std::wstring& name, const std::wstring& value) {
+void TRegistry::WriteString(const std::wstring& name, const std::wstring& value, DWORD type) {
   const size_t bytes = (value.size() + 1) * sizeof(wchar_t);
-  if (bytes > MAXDWORD || RegSetValueExW(current_.get(), name.c_str(), 0, REG_SZ,
+  if (bytes > MAXDWORD || !IsStringType(type) ||
+      RegSetValueExW(current_.get(), name.c_str(), 0, type,
                                          reinterpret_cast<const BYTE*>(value.c_str()),
                                          static_cast<DWORD>(bytes)) != ERROR_SUCCESS)
     throw Exception(FormatMessageText(kSetDataFailed, name));
@@ -81,6 +82,33 @@ void TRegistry::WriteString(const std::wstring& name, const std::wstring& value)
 bool TRegistry::ValueExists(const std::wstring& name) const {
   return RegQueryValueExW(current_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
          ERROR_SUCCESS;
+}
+
+std::optional<DWORD> TRegistry::ValueType(const std::wstring& name) const {
+  DWORD type = REG_NONE;
+  if (RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type, nullptr, nullptr) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  return type;
+}
+
+std::vector<std::wstring> TRegistry::ValueNames() const {
+  std::vector<std::wstring> names;
+  // A value name is at most 16,383 characters.
+  std::wstring name(16384, L'\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(name.size());
+    const LSTATUS status = RegEnumValueW(current_.get(), index, name.data(), &length, nullptr,
+                                         nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS) break; // ERROR_NO_MORE_ITEMS past the last one
+    names.emplace_back(name.data(), length);
+  }
+  return names;
+}
+
+bool TRegistry::DeleteValue(const std::wstring& name) {
+  const LSTATUS status = RegDeleteValueW(current_.get(), name.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 std::wstring ReadRegistryText(HKEY root, const std::wstring& path, const std::wstring& name) {

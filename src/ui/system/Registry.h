@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 
@@ -36,9 +37,16 @@ public:
   // one without data; REG_SZ and REG_EXPAND_SZ data as stored (references are
   // not expanded), up to the first zero character.
   std::wstring ReadString(const std::wstring& name) const;
-  // Stores value as REG_SZ, with its terminating zero.
-  void WriteString(const std::wstring& name, const std::wstring& value);
+  // Stores value as REG_SZ (or REG_EXPAND_SZ when asked), with its
+  // terminating zero.
+  void WriteString(const std::wstring& name, const std::wstring& value, DWORD type = REG_SZ);
   bool ValueExists(const std::wstring& name) const;
+  // The type of a value of the open key; none when there is no such value.
+  std::optional<DWORD> ValueType(const std::wstring& name) const;
+  // The names of the open key's values, in the order the registry gives them.
+  std::vector<std::wstring> ValueNames() const;
+  // Removes a value of the open key; true when it is gone (or was not there).
+  bool DeleteValue(const std::wstring& name);
 
 private:
   HKEY root_ = HKEY_CURRENT_USER;
