@@ -150,6 +150,7 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
       return notify->Window && PostMessageW(notify->Window, kListingFoundMessage, 0, 0);
     });
   folders_.BeforeListing = BeforeListing;
+  folders_.ListingWait = ListingWait;
   folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images),
                 *listings_);
   return true;

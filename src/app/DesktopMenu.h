@@ -106,9 +106,16 @@ public:
   bool ListingsArrived(TPopupMenu& menu);
   // The menu's loop has ended: no sub-menu waits for a listing any more.
   void MenuClosed();
+  // Whether the listing of folder (followed by "\\") runs now.
+  bool ListingRuns(const std::wstring& folder) const {
+    return listings_ && listings_->InFlight(folder);
+  }
   // Called on the listing worker's thread before a folder is listed;
   // replaceable for tests (a file system that does not answer).
   std::function<void(const std::wstring& folder)> BeforeListing;
+  // How long a sub-menu's opening waits for its listing; replaceable for
+  // tests on a busy machine.
+  std::chrono::milliseconds ListingWait = FolderMenu::kListingWait;
   // Whether a menu window shows the sub-menu now; replaceable for tests.
   std::function<bool(HMENU submenu)> SubmenuShown = &IsSubmenuShown;
   // Opens the open sub-menu anew at its place, its parent staying open with

@@ -330,7 +330,7 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
       if (before) before(folder);
       return ListFolder(folder, setting, *shortcuts);
     });
-    listing = listings.WaitFor(folder, kListingWait);
+    listing = listings.WaitFor(folder, ListingWait);
   }
   if (!listing) {
     levels_.emplace_back();

@@ -86,6 +86,9 @@ public:
   // Called on the listing worker's thread before a folder is listed (tests
   // hold it there to stand for a file system that does not answer).
   std::function<void(const std::wstring& folder)> BeforeListing;
+  // How long an opening waits for its listing: kListingWait, or longer for
+  // tests that check what a listing shows on a busy machine.
+  std::chrono::milliseconds ListingWait = kListingWait;
 
   // Starts over for a new tray menu: it lists nothing until AppendTop.
   void StartOver();

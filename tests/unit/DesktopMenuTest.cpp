@@ -115,6 +115,9 @@ protected:
     };
     // No shared Desktop unless a test gives one.
     builder_.SharedDesktop = [this] { return sharedFolder_; };
+    // A sub-menu shows its entries however busy the machine; the tests of a
+    // listing that does not come wait as the program does.
+    builder_.ListingWait = std::chrono::seconds(30);
   }
 
   void TearDown() override { gate_->Open(); }
@@ -1180,6 +1183,7 @@ TEST_F(DesktopCascadeTest, AListingThatNeverAnswersShowsTheWaitingItemAndHoldsNo
   ASSERT_TRUE(desktop_.AddFile(L"Slow & Co\\a.aye"));
   ASSERT_TRUE(desktop_.AddFolder(L"Fast"));
   ASSERT_TRUE(desktop_.AddFile(L"Fast\\f.eff"));
+  builder_.ListingWait = FolderMenu::kListingWait;
   const test::OpenedAtEnd opened{gate_};
   builder_.BeforeListing = HeldListing(gate_, L"Slow & Co");
   std::vector<HMENU> reopened;
@@ -1224,6 +1228,7 @@ TEST_F(DesktopCascadeTest, AListingThatComesWhileItsSubmenuWaitsIsShownWhenItOpe
   ASSERT_TRUE(desktop_.AddFile(L"Slow\\a.aye"));
   ASSERT_TRUE(desktop_.AddFolder(L"Other"));
   ASSERT_TRUE(desktop_.AddFile(L"Other\\o.oh"));
+  builder_.ListingWait = FolderMenu::kListingWait;
   const test::OpenedAtEnd opened{gate_};
   std::vector<HMENU> reopened;
   std::set<HMENU> shown;

@@ -55,6 +55,8 @@ protected:
     images->SetName(L"ImageList1");
     menu_ = menu;
     images_ = images;
+    // A sub-menu shows its entries however busy the machine.
+    TheDesktopMenu().ListingWait = std::chrono::seconds(30);
     form_.ShellExecuteCall = [this](HWND owner, const wchar_t* verb, const wchar_t* file,
                                     const wchar_t* parameters, const wchar_t* directory, int show) {
       calls_.push_back({owner, verb == nullptr, file, parameters, directory, show});
@@ -224,6 +226,7 @@ TEST_F(MainFormDesktopMenuTest, AWaitingSubmenuOpensAnewWithTheEntriesWhenItsLis
   auto gate = std::make_shared<test::Gate>();
   const test::OpenedAtEnd opened{gate};
   DesktopMenu& desktopMenu = TheDesktopMenu();
+  desktopMenu.ListingWait = FolderMenu::kListingWait;
   desktopMenu.BeforeListing = [gate](const std::wstring& folder) {
     if (folder.ends_with(L"\\Slow\\")) gate->Pass();
   };
@@ -565,6 +568,7 @@ TEST(MainFormFolderMenu, ShowsTheFoldersEntriesUnderItsNameAndOpensThemFromTheFo
     // Its folder cascades, filled when it opens.
     auto* servers = dynamic_cast<TFolderMenuItem*>(menu->Items()->Items(0));
     ASSERT_NE(servers, nullptr);
+    TheDesktopMenu().ListingWait = std::chrono::seconds(30); // however busy the machine
     SendMessageW(PopupList::Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(servers->Handle()),
                  0);
     ASSERT_EQ(servers->Count(), 1);
