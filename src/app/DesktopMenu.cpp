@@ -7,6 +7,7 @@
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/OpenMenuWindows.h"
+#include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 #include "ui/system/Registry.h"
 
@@ -143,8 +144,55 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
-  folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images));
+  if (!listings_)
+    listings_ = std::make_unique<ListingWorker>([notify = notify_] {
+      std::lock_guard lock(notify->Lock);
+      return notify->Window && PostMessageW(notify->Window, kListingFoundMessage, 0, 0);
+    });
+  folders_.BeforeListing = BeforeListing;
+  folders_.ListingWait = ListingWait;
+  folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images),
+                *listings_);
   return true;
+}
+
+bool DesktopMenu::ListingsArrived(TPopupMenu& menu) {
+  if (!listings_) return false;
+  bool reopened = false;
+  for (FolderListing& listing : listings_->Take()) {
+    const HMENU submenu = folders_.Arrived(std::move(listing));
+    if (!submenu) continue;
+    // Still the same item, showing its waiting item: a handle may be used
+    // again by another menu once its own is gone.
+    auto* folder = dynamic_cast<TFolderMenuItem*>(
+        menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
+    if (!folder || folder->WaitingFor() == 0 || !SubmenuShown || !SubmenuShown(submenu)) {
+      folders_.MenuClosed();
+      continue;
+    }
+    if (ReopenSubmenu) ReopenSubmenu(submenu);
+    reopened = true;
+  }
+  return reopened;
+}
+
+void DesktopMenu::MenuClosed() { folders_.MenuClosed(); }
+
+bool DesktopMenu::IsSubmenuShown(HMENU submenu) {
+  for (HWND window : OpenMenuWindows())
+    if (MenuOfWindow(window) == submenu) return true;
+  return false;
+}
+
+void DesktopMenu::ReopenShownSubmenu(HMENU) {
+  // The menu's loop takes keys from the queue, whichever of the thread's
+  // windows they are posted to. Right first: when the pointer opened the
+  // sub-menu, the keys act on its parent, where Left could move to another
+  // column; Right moves them into the sub-menu (where it does nothing else:
+  // its one item opens nothing). Left then closes it, back on its item, and
+  // Right opens it anew.
+  const HWND window = PopupList::Window();
+  for (WPARAM key : {VK_RIGHT, VK_LEFT, VK_RIGHT}) PostMessageW(window, WM_KEYDOWN, key, 0);
 }
 
 void DesktopMenu::SetNotifyWindow(HWND window) {

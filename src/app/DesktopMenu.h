@@ -90,8 +90,42 @@ public:
 
   // The sub-menu submenu of the last rebuild's menu is about to open: when it
   // is a folder's, its items and images are made anew from the folder as it
-  // is now (see FolderMenu). False for any other menu.
+  // is now (see FolderMenu), listed on the listing worker's thread; when the
+  // listing takes longer than FolderMenu::kListingWait, it shows "Waiting for
+  // NAME..." until the listing comes (ListingsArrived). False for any other
+  // menu.
   bool FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submenu);
+
+  // Posted to the notify window when the listing worker has listed a folder
+  // after its sub-menu stopped waiting; its handler calls ListingsArrived.
+  static constexpr UINT kListingFoundMessage = WM_APP + 0x32;
+  // Hands the listings that came to the sub-menus of menu that still wait
+  // for them, and opens each such sub-menu anew where it is (ReopenSubmenu)
+  // so that it shows them at their size. A listing for a sub-menu that has
+  // closed since changes nothing. True when a sub-menu was opened anew.
+  bool ListingsArrived(TPopupMenu& menu);
+  // The menu's loop has ended: no sub-menu waits for a listing any more.
+  void MenuClosed();
+  // Whether the listing of folder (followed by "\\") runs now.
+  bool ListingRuns(const std::wstring& folder) const {
+    return listings_ && listings_->InFlight(folder);
+  }
+  // Called on the listing worker's thread before a folder is listed;
+  // replaceable for tests (a file system that does not answer).
+  std::function<void(const std::wstring& folder)> BeforeListing;
+  // How long a sub-menu's opening waits for its listing; replaceable for
+  // tests on a busy machine.
+  std::chrono::milliseconds ListingWait = FolderMenu::kListingWait;
+  // Whether a menu window shows the sub-menu now; replaceable for tests.
+  std::function<bool(HMENU submenu)> SubmenuShown = &IsSubmenuShown;
+  // Opens the open sub-menu anew at its place, its parent staying open with
+  // its item highlighted; replaceable for tests.
+  std::function<void(HMENU submenu)> ReopenSubmenu = &ReopenShownSubmenu;
+  // Whether a menu window of this thread shows submenu.
+  static bool IsSubmenuShown(HMENU submenu);
+  // Closes the open sub-menu and opens it again, as Right, Left and Right
+  // would: the sub-menu is the highlighted item's of its parent.
+  static void ReopenShownSubmenu(HMENU submenu);
 
   // The file that keeps the pictures across processes (see IconCacheFile);
   // empty: none. Read by the first rebuild, written in the background (see
@@ -155,6 +189,7 @@ private:
   };
   std::shared_ptr<Notify> notify_ = std::make_shared<Notify>();
   std::unique_ptr<IconWorker> worker_;
+  std::unique_ptr<ListingWorker> listings_;
   std::unique_ptr<IconCacheWriter> cacheWriter_;
   bool cacheRead_ = false;
   bool unsaved_ = false; // pictures found that the cache file does not hold yet

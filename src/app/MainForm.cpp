@@ -253,6 +253,7 @@ const TMessageMap& TForm1::ClassMessages() {
       Handler<&TForm1::WMHotKey>(WM_HOTKEY),
       Handler<&TForm1::WMSettingChange>(WM_SETTINGCHANGE),
       Handler<&TForm1::WMPicturesFound>(DesktopMenu::kPicturesFoundMessage),
+      Handler<&TForm1::WMListingFound>(DesktopMenu::kListingFoundMessage),
       Handler<&TForm1::WMRunShellCommand>(kRunShellCommandMessage),
   };
   static const TMessageMap map{&TForm::ClassMessages(), handlers};

@@ -122,6 +122,8 @@ protected:
 private:
   // The icon worker found pictures for the Desktop menu.
   void WMPicturesFound(TMessage& message);
+  // The listing worker listed a folder whose sub-menu may still wait for it.
+  void WMListingFound(TMessage& message);
   // Posted once the Desktop menu has closed: the command chosen on the
   // shell's menu of an entry runs.
   static constexpr UINT kRunShellCommandMessage = WM_APP + 0x41;
@@ -144,7 +146,7 @@ private:
   // item clicked opens the folder, a right click shows the shell's menu.
   void WatchDesktopMenu(TPopupMenu& menu);
 
-  std::wstring reportedRebuildError_; // since the last rebuild that worked
+  std::wstring reportedRebuildError_;       // since the last rebuild that worked
   std::deque<std::wstring> waitingFolders_; // of the FolderMenu commands posted, in order
   std::wstring folderMenuFolder_;           // of the folder's menu about to open
   DesktopMenuLoop desktopMenuLoop_;

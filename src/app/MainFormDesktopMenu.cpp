@@ -145,6 +145,7 @@ void TForm1::WatchDesktopMenu(TPopupMenu& menu) {
     // question it asks (whether to delete) does not stand inside that loop,
     // which then did not always close after one answered with the mouse.
     desktopMenuLoop_.OnMenuClosed = [this] {
+      TheDesktopMenu().MenuClosed();
       if (shellContextMenu_.CommandChosen()) PostMessageW(Handle(), kRunShellCommandMessage, 0, 0);
     };
     desktopMenuLoop_.OnOtherMessage = [this](TMessage& message) {
@@ -166,6 +167,10 @@ void TForm1::DesktopMenuOpening(HMENU opening) {
 void TForm1::WMPicturesFound(TMessage&) {
   if (auto* images = ComponentNamed<TImageList>(*this, L"ImageList1"))
     TheDesktopMenu().PicturesArrived(*images);
+}
+
+void TForm1::WMListingFound(TMessage&) {
+  if (TPopupMenu* menu = desktopMenuLoop_.Menu()) TheDesktopMenu().ListingsArrived(*menu);
 }
 
 void TForm1::MyPopupHandler(TObject* sender) {

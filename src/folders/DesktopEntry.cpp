@@ -27,7 +27,7 @@ bool DesktopOrder(const DesktopEntry& a, const DesktopEntry& b) {
 }
 
 std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& folders,
-                                               const HiddenFilesSetting& setting) {
+                                               const HiddenFilesSetting& setting, size_t most) {
   std::vector<DesktopEntry> entries;
   error_ = ERROR_SUCCESS;
   for (size_t source = 0; source < folders.size(); ++source) {
@@ -57,17 +57,24 @@ std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& 
                  [](const DesktopEntry& entry, const Listed& listed) {
                    return entry.Source == listed.Source && entry.Name == listed.Name;
                  });
-  if (!listedBefore) {
+  const size_t shown = std::min(entries.size(), most);
+  if (!listedBefore || sorted_ < shown) {
     listed_.clear();
     for (const DesktopEntry& entry : entries) listed_.push_back({entry.Source, entry.Name});
     order_.resize(entries.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(),
-              [&](size_t a, size_t b) { return DesktopOrder(entries[a], entries[b]); });
+    const auto inOrder = [&](size_t a, size_t b) { return DesktopOrder(entries[a], entries[b]); };
+    if (shown == entries.size())
+      std::sort(order_.begin(), order_.end(), inOrder);
+    else
+      std::partial_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(shown),
+                        order_.end(), inOrder);
+    sorted_ = shown;
   }
+  notShown_ = entries.size() - shown;
   std::vector<DesktopEntry> sorted;
-  sorted.reserve(entries.size());
-  for (size_t index : order_) sorted.push_back(std::move(entries[index]));
+  sorted.reserve(shown);
+  for (size_t i = 0; i < shown; ++i) sorted.push_back(std::move(entries[order_[i]]));
   return sorted;
 }
 

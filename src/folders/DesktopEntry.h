@@ -33,12 +33,16 @@ class DesktopListing {
 public:
   // The entries of the given folders (each followed by "\"; a missing one
   // gives none), without "." and ".." and without what Explorer hides by
-  // setting.
+  // setting; of more than most, the first most (the rest are only counted:
+  // sorting them all is what a huge folder's time goes on).
   std::vector<DesktopEntry> List(const std::vector<std::wstring>& folders,
-                                 const HiddenFilesSetting& setting);
+                                 const HiddenFilesSetting& setting,
+                                 size_t most = static_cast<size_t>(-1));
   // Why the last List could not read a folder (the first one that failed),
   // as a system error code; ERROR_SUCCESS when it read them all.
   DWORD Error() const { return error_; }
+  // How many entries the last List left out, past its most.
+  size_t NotShown() const { return notShown_; }
 
 private:
   struct Listed {
@@ -47,6 +51,8 @@ private:
   };
   std::vector<Listed> listed_; // the last listing, in the file system's order
   std::vector<size_t> order_;  // its entries' places in Desktop order
+  size_t sorted_ = 0;          // how many of order_ are in their places
+  size_t notShown_ = 0;
   DWORD error_ = ERROR_SUCCESS;
 };
 

@@ -4,6 +4,7 @@
 #include "folders/DesktopCaption.h"
 #include "folders/FolderMenuItem.h"
 #include "folders/HiddenFilesSetting.h"
+#include "menus97/Menus97Types.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/system/ShellLink.h"
@@ -95,10 +96,20 @@ void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
   }
 }
 
+// The caption of the last item of a folder with more entries than a menu
+// shows: how many it leaves out.
+std::wstring MoreCaption(size_t notShown) { return std::to_wstring(notShown) + L" more..."; }
+
+// The caption of the one item of a sub-menu whose listing is not there yet.
+std::wstring WaitingCaption(const std::wstring& folder) {
+  return L"Waiting for " + FolderDisplayName(folder) + L"...";
+}
+
 // Appends the items of a folder's menu made from content to parent, its
 // entries opened through open: one disabled item with the system's reason or
-// "(Empty)" when there is no entry to show.
-void AppendContent(TMenuItem& parent, const FolderMenuContent& content,
+// "(Empty)" when there is no entry to show, and after the entries one item
+// opening the folder when it has more than are shown.
+void AppendContent(TMenuItem& parent, const std::wstring& folder, const FolderMenuContent& content,
                    const OpenEntryEvent& open) {
   // The items have no owner: they go with the item or menu they are in, when
   // it is refilled or freed.
@@ -115,6 +126,19 @@ void AppendContent(TMenuItem& parent, const FolderMenuContent& content,
                     if (open) open(path, folder);
                   };
                 });
+    if (content.NotShown > 0) {
+      auto* more = new TMenuItem(nullptr);
+      more->SetCaption(MoreCaption(content.NotShown));
+      more->SetTag(kNoImageTag);
+      if (content.Entries.size() % content.RowsPerColumn == 0) more->SetBreak(mbBarBreak);
+      // Opened as the folder's own item opens it: in Explorer.
+      const std::wstring path = folder.substr(0, folder.size() - 1);
+      const size_t cut = path.find_last_of(L'\\');
+      more->OnClick = [open, path, parentFolder = path.substr(0, cut + 1)](TObject*) {
+        if (open) open(path, parentFolder);
+      };
+      parent.Add(more);
+    }
   }
 }
 
@@ -130,6 +154,7 @@ EntryIcons::MenuPath MenuPathOf(const TFolderMenuItem& item) {
 } // namespace
 
 void FolderMenu::StartOver() {
+  MenuClosed();
   topEntries_.clear();
   levels_.assign(1, EntryImages());
 }
@@ -156,8 +181,8 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
-  AppendItems(parent, topEntries_, CascadeFolders(topEntries_), 0, rowsPerColumn, fits, owner,
-              bind);
+  AppendItems(parent, topEntries_, CascadeFolders(topEntries_, *shortcuts_), 0, rowsPerColumn, fits,
+              owner, bind);
 }
 
 std::wstring FolderMenu::EntryPath(const TMenuItem& item) const {
@@ -196,46 +221,69 @@ const std::vector<std::wstring>& FolderMenu::TrayKeys() const {
 }
 
 std::wstring FolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
-                                       RemoteDrives& remoteDrives) {
+                                       RemoteDrives& remoteDrives, KnownShortcuts& shortcuts) {
   if (entry.IsFolder()) return entry.Path() + L"\\";
   if (!IsShortcut(entry)) return {};
   const std::wstring path = entry.Path();
-  auto known = shortcuts_.find(path);
-  if (known == shortcuts_.end() || known->second.LastWrite != entry.LastWrite ||
-      known->second.Size != entry.Size) {
-    const std::optional<ShortcutInfo> info = reader.Read(path);
-    known = shortcuts_
-                .insert_or_assign(path, ShortcutTarget{entry.LastWrite, entry.Size,
-                                                       info ? info->Target : std::wstring(),
-                                                       info ? info->TargetAttributes : 0})
-                .first;
+  ShortcutTarget known;
+  bool read = false;
+  {
+    // Not held while the shortcut is read: that may take its time.
+    std::lock_guard lock(shortcuts.Lock);
+    if (auto found = shortcuts.ByPath.find(path); found != shortcuts.ByPath.end() &&
+                                                  found->second.LastWrite == entry.LastWrite &&
+                                                  found->second.Size == entry.Size) {
+      known = found->second;
+      read = true;
+    }
   }
-  const std::wstring& target = known->second.Target;
-  if (target.empty() || !IsFolderTarget(target, known->second.Attributes, remoteDrives)) return {};
+  if (!read) {
+    const std::optional<ShortcutInfo> info = reader.Read(path);
+    known = ShortcutTarget{entry.LastWrite, entry.Size, info ? info->Target : std::wstring(),
+                           info ? info->TargetAttributes : 0};
+    std::lock_guard lock(shortcuts.Lock);
+    shortcuts.ByPath.insert_or_assign(path, known);
+  }
+  const std::wstring& target = known.Target;
+  if (target.empty() || !IsFolderTarget(target, known.Attributes, remoteDrives)) return {};
   return target.ends_with(L'\\') ? target : target + L"\\";
 }
 
-std::vector<std::wstring> FolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries) {
+std::vector<std::wstring> FolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries,
+                                                     KnownShortcuts& shortcuts) {
   ShortcutReader reader;     // one shell object for all the shortcuts among them
   RemoteDrives remoteDrives; // for this menu: drives are mapped and unmapped between openings
   std::vector<std::wstring> folders;
   folders.reserve(entries.size());
   for (const DesktopEntry& entry : entries)
-    folders.push_back(CascadeFolder(entry, reader, remoteDrives));
+    folders.push_back(CascadeFolder(entry, reader, remoteDrives, shortcuts));
   return folders;
 }
 
-FolderMenuContent FolderMenu::ReadFolder(const std::wstring& folder, int rowsPerColumn,
-                                         const CaptionLimit& captions) {
+FolderListing FolderMenu::ListFolder(const std::wstring& folder, const HiddenFilesSetting& setting,
+                                     KnownShortcuts& shortcuts) {
+  FolderListing listing;
+  listing.Folder = folder;
+  DesktopListing lister;
+  listing.Entries = lister.List({folder}, setting, kMostEntriesShown);
+  listing.Error = lister.Error();
+  listing.NotShown = lister.NotShown();
+  // Asked at every listing: a shortcut's target folder may have gone.
+  if (listing.Error == ERROR_SUCCESS)
+    listing.CascadeFolders = CascadeFolders(listing.Entries, shortcuts);
+  return listing;
+}
+
+FolderMenuContent FolderMenu::ContentOf(FolderListing listing, int rowsPerColumn,
+                                        const CaptionLimit& captions) {
   FolderMenuContent content;
-  DesktopListing listing;
-  content.Entries = listing.List({folder}, HiddenFilesSetting::OfCurrentUser());
-  content.Error = listing.Error();
+  content.Error = listing.Error;
   content.RowsPerColumn = std::max(rowsPerColumn, 1);
-  if (content.Error == ERROR_SUCCESS && !content.Entries.empty()) {
-    // Asked at every opening: a shortcut's target folder may have gone, or
-    // the menu may open on another monitor.
-    content.CascadeFolders = CascadeFolders(content.Entries);
+  if (content.Error == ERROR_SUCCESS && !listing.Entries.empty()) {
+    content.Entries = std::move(listing.Entries);
+    content.CascadeFolders = std::move(listing.CascadeFolders);
+    content.NotShown = listing.NotShown;
+    // Asked at every opening: the menu may open on another monitor.
     const ResolvedCaptionLimit limit =
         ResolveCaptionLimit(captions, content.Entries.size(), content.RowsPerColumn);
     content.CaptionFont = limit.Font;
@@ -247,26 +295,50 @@ FolderMenuContent FolderMenu::ReadFolder(const std::wstring& folder, int rowsPer
 void FolderMenu::AppendFolder(TMenuItem& parent, const std::wstring& folder, TImageList& images,
                               int rowsPerColumn, const CaptionLimit& captions,
                               const OpenEntryEvent& open, const FindPicturesCall& find) {
-  FolderMenuContent content = ReadFolder(folder, rowsPerColumn, captions);
+  FolderMenuContent content =
+      ContentOf(ListFolder(folder, HiddenFilesSetting::OfCurrentUser(), *shortcuts_), rowsPerColumn,
+                captions);
   topEntries_ = content.Entries;
   // A menu made anew: what an earlier menu still waits for is not needed.
   levels_.assign(1, content.Error == ERROR_SUCCESS
                         ? Images({folder}, content.Entries, images, find, false)
                         : EntryImages());
   images.SetPictures(levels_.front().Pictures);
-  AppendContent(parent, content, open);
+  AppendContent(parent, folder, content, open);
 }
 
 void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
                       const CaptionLimit& captions, const OpenEntryEvent& open,
-                      const FindPicturesCall& find) {
-  FolderMenuContent content = ReadFolder(item.Folder(), rowsPerColumn, captions);
-
+                      const FindPicturesCall& find, ListingWorker& listings) {
+  const std::wstring& folder = item.Folder();
   // The open menus above this one keep their images; siblings and what was
   // below are closed.
   const size_t depth = SubmenuDepth(item);
   if (levels_.empty()) levels_.emplace_back();
   levels_.resize(std::min(levels_.size(), depth));
+
+  std::optional<FolderListing> listing;
+  if (arrived_ && waiting_ && waiting_->Submenu == item.Handle() &&
+      waiting_->Opening == item.WaitingFor() && arrived_->Folder == folder)
+    listing = std::move(arrived_);
+  arrived_.reset();
+  waiting_.reset();
+  item.SetWaitingFor(0);
+  if (!listing) {
+    listings.Ask(folder, [folder, setting = HiddenFilesSetting::OfCurrentUser(),
+                          shortcuts = shortcuts_, before = BeforeListing] {
+      if (before) before(folder);
+      return ListFolder(folder, setting, *shortcuts);
+    });
+    listing = listings.WaitFor(folder, ListingWait);
+  }
+  if (!listing) {
+    levels_.emplace_back();
+    images.SetPictures(AllPictures());
+    ShowWaiting(item);
+    return;
+  }
+  FolderMenuContent content = ContentOf(std::move(*listing), rowsPerColumn, captions);
   for (const EntryImages& level : levels_)
     content.FirstTag += static_cast<int>(level.Pictures.size());
   // Pictures may have been found since the last opening, kept items or not.
@@ -279,8 +351,30 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
   const TMenuItemUpdate bulk(item);
   item.SetShown(std::nullopt); // until the new items are all there
   item.Clear();
-  AppendContent(item, content, open);
+  AppendContent(item, folder, content, open);
   item.SetShown(std::move(content));
+}
+
+void FolderMenu::ShowWaiting(TFolderMenuItem& item) {
+  {
+    const TMenuItemUpdate bulk(item);
+    item.SetShown(std::nullopt);
+    item.Clear();
+    item.Add(MakeNoticeItem(nullptr, WaitingCaption(item.Folder())));
+  }
+  item.SetWaitingFor(++openings_);
+  waiting_ = Waiting{item.Handle(), item.Folder(), item.WaitingFor()};
+}
+
+HMENU FolderMenu::Arrived(FolderListing listing) {
+  if (!waiting_ || waiting_->Folder != listing.Folder) return nullptr;
+  arrived_ = std::move(listing);
+  return waiting_->Submenu;
+}
+
+void FolderMenu::MenuClosed() {
+  waiting_.reset();
+  arrived_.reset();
 }
 
 } // namespace trelvix

@@ -1,13 +1,18 @@
 #pragma once
 #include "folders/DesktopEntry.h"
 #include "folders/EntryIcons.h"
+#include "folders/FolderListing.h"
 #include "folders/FolderMenuContent.h"
+#include "folders/ListingWorker.h"
 #include "icons/IconSource.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +72,24 @@ using FindPicturesCall = std::function<void(std::vector<IconSource> sources, boo
 // open menus show.
 class FolderMenu {
 public:
+  // How long the opening of a sub-menu waits for its folder's listing before
+  // it shows "Waiting for NAME..." instead: a folder that answers at all
+  // answers well within it, and a hover that shows nothing for longer feels
+  // broken.
+  static constexpr std::chrono::milliseconds kListingWait{150};
+  // The most entries a sub-menu shows; the rest are counted in one last
+  // item, "N more...", that opens the folder. A 4K screen holds about 100
+  // rows of menu items in ten readable columns, so nobody picks from more,
+  // and a folder of 20,000 entries still opens at once.
+  static constexpr size_t kMostEntriesShown = 1000;
+
+  // Called on the listing worker's thread before a folder is listed (tests
+  // hold it there to stand for a file system that does not answer).
+  std::function<void(const std::wstring& folder)> BeforeListing;
+  // How long an opening waits for its listing: kListingWait, or longer for
+  // tests that check what a listing shows on a busy machine.
+  std::chrono::milliseconds ListingWait = kListingWait;
+
   // Starts over for a new tray menu: it lists nothing until AppendTop.
   void StartOver();
 
@@ -93,8 +116,19 @@ public:
   // with the system's reason. When nothing its items are made from has
   // changed since they were made (see FolderMenuContent), the very same items
   // stay: making a thousand again costs more than reading the folder.
+  // The folder is listed by listings; when its listing is not there within
+  // kListingWait, the sub-menu shows one disabled "Waiting for NAME..." item
+  // until Arrived hands it over.
   void Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColumn,
-            const CaptionLimit& captions, const OpenEntryEvent& open, const FindPicturesCall& find);
+            const CaptionLimit& captions, const OpenEntryEvent& open, const FindPicturesCall& find,
+            ListingWorker& listings);
+  // A listing came after its sub-menu's opening stopped waiting: when that
+  // sub-menu still waits for it, it is kept for the sub-menu's next opening
+  // and the sub-menu's handle is returned (open it anew to show it); null
+  // when no sub-menu waits for it.
+  HMENU Arrived(FolderListing listing);
+  // The menu closed: no sub-menu waits any more.
+  void MenuClosed();
 
   // A picture was found for key: every open menu's entry with that key shows
   // it from now on. True when one of them showed something else.
@@ -121,23 +155,44 @@ private:
   EntryImages Images(const EntryIcons::MenuPath& menu, const std::vector<DesktopEntry>& entries,
                      const TImageList& images, const FindPicturesCall& find, bool first);
 
-  // What the items of folder's menu are made from, as it is now.
-  FolderMenuContent ReadFolder(const std::wstring& folder, int rowsPerColumn,
-                               const CaptionLimit& captions);
-
-  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
-  std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
-
-  // The folder the entry opens as a sub-menu: itself, or the folder its
-  // shortcut points to, followed by "\"; empty for any other entry.
-  std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
-                             RemoteDrives& remoteDrives);
-
   struct ShortcutTarget {
     ULONGLONG LastWrite = 0;
     ULONGLONG Size = 0;
     std::wstring Target;
     DWORD Attributes = 0; // the target's, as the shortcut recorded them
+  };
+  // The shortcuts read so far, by path; read again when they change. Shared
+  // with the listing worker's threads, which may outlive this object.
+  struct KnownShortcuts {
+    std::mutex Lock;
+    std::unordered_map<std::wstring, ShortcutTarget> ByPath;
+  };
+
+  // The listing a sub-menu of folder is made from, as the folder is now:
+  // the file system's part, made on the listing worker's thread.
+  static FolderListing ListFolder(const std::wstring& folder, const HiddenFilesSetting& setting,
+                                  KnownShortcuts& shortcuts);
+  // What the items of folder's menu are made from: listing, with the caption
+  // limit of its number of entries.
+  static FolderMenuContent ContentOf(FolderListing listing, int rowsPerColumn,
+                                     const CaptionLimit& captions);
+  // What the sub-menu of item shows until its listing comes.
+  void ShowWaiting(TFolderMenuItem& item);
+
+  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
+  static std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries,
+                                                  KnownShortcuts& shortcuts);
+
+  // The folder the entry opens as a sub-menu: itself, or the folder its
+  // shortcut points to, followed by "\"; empty for any other entry.
+  static std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
+                                    RemoteDrives& remoteDrives, KnownShortcuts& shortcuts);
+
+  // The sub-menu whose opening stopped waiting for its listing.
+  struct Waiting {
+    HMENU Submenu = nullptr;
+    std::wstring Folder;
+    unsigned Opening = 0;
   };
   // Kept from one tray menu to the next, so that an unchanged Desktop is not
   // sorted again.
@@ -146,8 +201,11 @@ private:
   EntryIcons icons_;
   // The pictures of the tray entries, then of the open sub-menu at each depth.
   std::vector<EntryImages> levels_;
-  // The shortcuts read so far, by path; read again when they change.
-  std::unordered_map<std::wstring, ShortcutTarget> shortcuts_;
+  std::shared_ptr<KnownShortcuts> shortcuts_ = std::make_shared<KnownShortcuts>();
+  unsigned openings_ = 0; // of sub-menus that waited for a listing
+  std::optional<Waiting> waiting_;
+  // A listing that came for the waiting sub-menu, for its next opening.
+  std::optional<FolderListing> arrived_;
 };
 
 } // namespace trelvix

@@ -32,9 +32,15 @@ public:
   const std::optional<FolderMenuContent>& Shown() const { return shown_; }
   void SetShown(std::optional<FolderMenuContent> shown) { shown_ = std::move(shown); }
 
+  // The opening whose listing the sub-menu waits for (it shows the waiting
+  // item); 0 when it waits for none.
+  unsigned WaitingFor() const { return waitingFor_; }
+  void SetWaitingFor(unsigned opening) { waitingFor_ = opening; }
+
 private:
   std::wstring folder_;
   std::optional<FolderMenuContent> shown_;
+  unsigned waitingFor_ = 0;
 };
 
 } // namespace trelvix

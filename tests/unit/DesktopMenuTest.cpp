@@ -5,6 +5,7 @@
 #include "ScratchRegistry.h"
 #include "ShortcutFile.h"
 #include "TestGate.h"
+#include "TestSupport.h"
 #include "folders/FolderMenuItem.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
@@ -114,6 +115,9 @@ protected:
     };
     // No shared Desktop unless a test gives one.
     builder_.SharedDesktop = [this] { return sharedFolder_; };
+    // A sub-menu shows its entries however busy the machine; the tests of a
+    // listing that does not come wait as the program does.
+    builder_.ListingWait = std::chrono::seconds(30);
   }
 
   void TearDown() override { gate_->Open(); }
@@ -1158,6 +1162,163 @@ TEST_F(DesktopCascadeTest, AShortcutToAFolderCascadesAndALoopOnlyAsFarAsOpened) 
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].first, shared_.Directory() + L"Target\\inside.txt");
   EXPECT_EQ(opened_[0].second, shared_.Directory() + L"Target\\");
+}
+
+// The listings of folders whose path ends in name wait at the gate, as a
+// file system that does not answer would hold them; the others go on.
+std::function<void(const std::wstring&)> HeldListing(std::shared_ptr<test::Gate> gate,
+                                                    std::wstring name) {
+  return [gate, name](const std::wstring& folder) {
+    if (folder.ends_with(L"\\" + name + L"\\")) gate->Pass();
+  };
+}
+
+bool ShowsWaitingFor(const TMenuItem& item, const std::wstring& name) {
+  return item.Count() == 1 && item.Items(0)->Caption() == doubleamp(L"Waiting for " + name + L"...") &&
+         !item.Items(0)->Enabled() && item.Items(0)->Tag() == -2;
+}
+
+TEST_F(DesktopCascadeTest, AListingThatNeverAnswersShowsTheWaitingItemAndHoldsNothingElse) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Slow & Co"));
+  ASSERT_TRUE(desktop_.AddFile(L"Slow & Co\\a.aye"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Fast"));
+  ASSERT_TRUE(desktop_.AddFile(L"Fast\\f.eff"));
+  builder_.ListingWait = FolderMenu::kListingWait;
+  const test::OpenedAtEnd opened{gate_};
+  builder_.BeforeListing = HeldListing(gate_, L"Slow & Co");
+  std::vector<HMENU> reopened;
+  builder_.SubmenuShown = [](HMENU) { return true; };
+  builder_.ReopenSubmenu = [&](HMENU submenu) { reopened.push_back(submenu); };
+  RebuildWithOpen();
+  TMenuItem* slow = EntryItem(*menu_, L"Slow & Co");
+  TMenuItem* fast = EntryItem(*menu_, L"Fast");
+  // The opening comes back, the folder's listing still held; pointing at it
+  // again lists nothing more.
+  for (int opening = 0; opening < 3; ++opening) {
+    ASSERT_TRUE(builder_.FillSubmenu(*menu_, *images_, slow->Handle()));
+    EXPECT_TRUE(ShowsWaitingFor(*slow, L"Slow & Co"));
+    EXPECT_EQ(GetMenuItemCount(slow->Handle()), 1);
+    EXPECT_EQ(images_->Count(), EntryCount());
+  }
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  // Other folders open meanwhile.
+  ASSERT_TRUE(Open(fast));
+  EXPECT_EQ(SubHints(*fast), L"f.eff");
+  EXPECT_EQ(images_->Count(), EntryCount() + 1);
+  ExpectImagesOfTheirEntries(*fast);
+  EXPECT_EQ(gate_->Reached(), 1);
+
+  // The menu closes; the listing that comes then changes nothing.
+  builder_.MenuClosed();
+  gate_->Open();
+  const std::wstring folder = desktop_.Directory() + L"Slow & Co\\";
+  ASSERT_TRUE(test::PumpUntil([&] { return !builder_.ListingRuns(folder); }));
+  EXPECT_FALSE(builder_.ListingsArrived(*menu_));
+  EXPECT_TRUE(reopened.empty());
+  EXPECT_TRUE(ShowsWaitingFor(*slow, L"Slow & Co"));
+  // Opened again, it lists the folder anew and shows it.
+  ASSERT_TRUE(Open(slow));
+  EXPECT_EQ(SubHints(*slow), L"a.aye");
+  EXPECT_EQ(gate_->Reached(), 2);
+}
+
+TEST_F(DesktopCascadeTest, AListingThatComesWhileItsSubmenuWaitsIsShownWhenItOpensAnew) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Slow"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Slow\\Sub"));
+  ASSERT_TRUE(desktop_.AddFile(L"Slow\\a.aye"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Other"));
+  ASSERT_TRUE(desktop_.AddFile(L"Other\\o.oh"));
+  builder_.ListingWait = FolderMenu::kListingWait;
+  const test::OpenedAtEnd opened{gate_};
+  std::vector<HMENU> reopened;
+  std::set<HMENU> shown;
+  builder_.SubmenuShown = [&](HMENU submenu) { return shown.contains(submenu); };
+  builder_.ReopenSubmenu = [&](HMENU submenu) { reopened.push_back(submenu); };
+  RebuildWithOpen();
+  TMenuItem* slow = EntryItem(*menu_, L"Slow");
+  TMenuItem* other = EntryItem(*menu_, L"Other");
+  const std::wstring folder = desktop_.Directory() + L"Slow\\";
+  struct Case {
+    const wchar_t* Name;
+    bool StillShown;     // the waiting sub-menu still shows when its listing comes
+    bool SiblingOpened;  // another folder's sub-menu opened while it waited
+    bool Reopened;
+  };
+  const Case cases[] = {
+      {L"still waiting", true, false, true},
+      {L"closed, the menu open", false, false, false},
+      {L"a sibling opened since", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto gate = std::make_shared<test::Gate>();
+    const test::OpenedAtEnd let{gate};
+    builder_.BeforeListing = HeldListing(gate, L"Slow");
+    reopened.clear();
+    ASSERT_TRUE(builder_.FillSubmenu(*menu_, *images_, slow->Handle()));
+    ASSERT_TRUE(ShowsWaitingFor(*slow, L"Slow"));
+    shown.clear();
+    if (c.StillShown) shown = {slow->Handle()};
+    if (c.SiblingOpened) {
+      ASSERT_TRUE(Open(other));
+      shown = {other->Handle()};
+    }
+    gate->Open();
+    ASSERT_TRUE(test::PumpUntil([&] { return !builder_.ListingRuns(folder); }));
+    EXPECT_EQ(builder_.ListingsArrived(*menu_), c.Reopened);
+    // The sub-menu keeps its items until it opens again.
+    EXPECT_TRUE(ShowsWaitingFor(*slow, L"Slow"));
+    EXPECT_EQ(reopened, c.Reopened ? std::vector<HMENU>{slow->Handle()} : std::vector<HMENU>{});
+    if (!c.Reopened) continue;
+    // Its opening anew shows what came, not listed again.
+    ASSERT_TRUE(Open(slow));
+    EXPECT_EQ(SubHints(*slow), L"Sub|a.aye");
+    EXPECT_EQ(GetMenuItemCount(slow->Handle()), 2);
+    EXPECT_EQ(gate->Reached(), 1);
+    EXPECT_EQ(images_->Count(), EntryCount() + 2);
+    ExpectImagesOfTheirEntries(*slow);
+    // Its sub-folder opens as any does.
+    builder_.BeforeListing = nullptr;
+    ASSERT_TRUE(Open(slow->Items(0)));
+    EXPECT_EQ(slow->Items(0)->Items(0)->Caption(), L"(Empty)");
+  }
+}
+
+TEST_F(DesktopCascadeTest, AFolderWithMoreEntriesThanAMenuShowsEndsWithOneItemOpeningIt) {
+  constexpr size_t kMore = 7;
+  ASSERT_TRUE(desktop_.AddFolder(L"Huge"));
+  for (size_t i = 0; i < FolderMenu::kMostEntriesShown + kMore; ++i) {
+    wchar_t name[32];
+    swprintf(name, 32, L"Huge\\%05u.txt", static_cast<unsigned>(i));
+    ASSERT_TRUE(desktop_.AddFile(name));
+  }
+  ASSERT_TRUE(desktop_.AddFolder(L"Huge\\zz folder"));
+  rowsPerColumn_ = 50;
+  RebuildWithOpen();
+  TMenuItem* huge = EntryItem(*menu_, L"Huge");
+  ASSERT_TRUE(builder_.FillSubmenu(*menu_, *images_, huge->Handle()));
+  ASSERT_TRUE(test::PumpUntil([&] {
+    builder_.ListingsArrived(*menu_);
+    return !builder_.ListingRuns(desktop_.Directory() + L"Huge\\");
+  }, std::chrono::seconds(60)));
+  if (huge->Count() == 1) { // it took longer than the wait
+    ASSERT_TRUE(Open(huge));
+  }
+  const int shown = static_cast<int>(FolderMenu::kMostEntriesShown);
+  ASSERT_EQ(huge->Count(), shown + 1);
+  // The first in Explorer's order: the folder first, then the names.
+  EXPECT_EQ(huge->Items(0)->Hint(), L"zz folder");
+  EXPECT_EQ(huge->Items(shown - 1)->Hint(), L"00998.txt");
+  const TMenuItem* more = huge->Items(shown);
+  EXPECT_EQ(more->Caption(), std::to_wstring(kMore + 1) + L" more...");
+  EXPECT_TRUE(more->Enabled());
+  EXPECT_EQ(more->Tag(), -2);
+  EXPECT_EQ(more->Break(), mbBarBreak); // 1,000 is a whole multiple of 50 rows
+  EXPECT_EQ(images_->Count(), EntryCount() + shown);
+  huge->Items(shown)->Click();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].first, desktop_.Directory() + L"Huge");
+  EXPECT_EQ(opened_[0].second, desktop_.Directory());
 }
 
 TEST_F(DesktopCascadeTest, ALongSubmenuIsLaidOutInColumnsLikeTheTrayMenu) {

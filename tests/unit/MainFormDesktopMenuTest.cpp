@@ -1,6 +1,7 @@
 #include "PopupListSpy.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
+#include "TestGate.h"
 #include "TestSupport.h"
 #include "app/DesktopMenu.h"
 #include "app/MainForm.h"
@@ -14,12 +15,15 @@
 #include "ui/graphics/ImageList.h"
 #include "ui/system/MonitorLayout.h"
 #include "ui/menus/MainMenu.h"
+#include "ui/menus/MenuHighlight.h"
+#include "ui/menus/OpenMenuWindows.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +55,8 @@ protected:
     images->SetName(L"ImageList1");
     menu_ = menu;
     images_ = images;
+    // A sub-menu shows its entries however busy the machine.
+    TheDesktopMenu().ListingWait = std::chrono::seconds(30);
     form_.ShellExecuteCall = [this](HWND owner, const wchar_t* verb, const wchar_t* file,
                                     const wchar_t* parameters, const wchar_t* directory, int show) {
       calls_.push_back({owner, verb == nullptr, file, parameters, directory, show});
@@ -159,6 +165,96 @@ TEST_F(MainFormDesktopMenuTest, EnterOpensTheFolderWhoseItemTheKeysHighlighted) 
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(calls_[0].File, desktop_.Directory() + c.Opened);
   }
+}
+
+// What the open menus showed while a folder's listing was held and after it
+// came, watched on a timer of the menu's own loop.
+struct WaitingWatch {
+  HMENU Parent = nullptr;
+  HMENU Submenu = nullptr;
+  int Position = 0; // of the folder's item in its parent
+  std::shared_ptr<test::Gate> Listing;
+  bool SawWaiting = false;
+  int WaitingHeight = 0;
+  bool SawEntries = false;
+  int EntriesHeight = 0;
+  bool ParentHighlighted = false;
+  int Ticks = 0; // the thread answered while the listing was held
+};
+WaitingWatch* watching = nullptr;
+
+// The height of the menu window that shows menu; 0 when none does.
+int ShownHeight(HMENU menu) {
+  for (HWND window : OpenMenuWindows())
+    if (MenuOfWindow(window) == menu) {
+      RECT rect{};
+      GetWindowRect(window, &rect);
+      return rect.bottom - rect.top;
+    }
+  return 0;
+}
+
+void CALLBACK WatchWaiting(HWND, UINT, UINT_PTR, DWORD) noexcept {
+  WaitingWatch& watch = *watching;
+  const int height = ShownHeight(watch.Submenu);
+  if (!watch.SawWaiting) {
+    wchar_t caption[64]{};
+    GetMenuStringW(watch.Submenu, 0, caption, 64, MF_BYPOSITION);
+    if (height > 0 && GetMenuItemCount(watch.Submenu) == 1 &&
+        std::wstring(caption) == L"Waiting for Slow...") {
+      watch.SawWaiting = true;
+      watch.WaitingHeight = height;
+      watch.Listing->Open();
+    }
+    return;
+  }
+  if (!watch.SawEntries) ++watch.Ticks;
+  if (height > 0 && GetMenuItemCount(watch.Submenu) == 3) {
+    watch.SawEntries = true;
+    watch.EntriesHeight = height;
+    watch.ParentHighlighted =
+        ShownHeight(watch.Parent) > 0 && HighlightedPosition(watch.Parent) == watch.Position;
+    EndMenu();
+  }
+}
+
+TEST_F(MainFormDesktopMenuTest, AWaitingSubmenuOpensAnewWithTheEntriesWhenItsListingComes) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Slow"));
+  for (const wchar_t* name : {L"Slow\\a.txt", L"Slow\\b.txt", L"Slow\\c.txt"})
+    ASSERT_TRUE(desktop_.AddFile(name));
+  ASSERT_TRUE(desktop_.AddFile(L"z.txt"));
+  auto gate = std::make_shared<test::Gate>();
+  const test::OpenedAtEnd opened{gate};
+  DesktopMenu& desktopMenu = TheDesktopMenu();
+  desktopMenu.ListingWait = FolderMenu::kListingWait;
+  desktopMenu.BeforeListing = [gate](const std::wstring& folder) {
+    if (folder.ends_with(L"\\Slow\\")) gate->Pass();
+  };
+  form_.PopupMenu1Popup(menu_);
+  TMenuItem* slow = ItemWithHint(L"Slow");
+  ASSERT_NE(slow, nullptr);
+  WaitingWatch watch{menu_->Handle(), slow->Handle(), 0, gate};
+  watching = &watch;
+  keysToType = {VK_DOWN, VK_RIGHT};
+  beforeTyping = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TypingProc)));
+  const UINT_PTR ticks = SetTimer(nullptr, 0, 20, &WatchWaiting);
+  const UINT_PTR limit = SetTimer(nullptr, 0, 4 * kMenuTimeLimit, &CloseMenus);
+  TrackPopupMenu(menu_->Handle(), TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, 0, 0, 0,
+                 PopupList::Window(), nullptr);
+  KillTimer(nullptr, limit);
+  KillTimer(nullptr, ticks);
+  SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beforeTyping));
+  watching = nullptr;
+  desktopMenu.BeforeListing = nullptr;
+  test::PumpPending();
+
+  EXPECT_TRUE(watch.SawWaiting);
+  EXPECT_TRUE(watch.SawEntries);
+  EXPECT_GT(watch.EntriesHeight, watch.WaitingHeight); // opened anew at its new size
+  EXPECT_TRUE(watch.ParentHighlighted);
+  EXPECT_EQ(gate->Reached(), 1);
+  EXPECT_EQ(slow->Count(), 3);
 }
 
 TEST_F(MainFormDesktopMenuTest, AboveTheSystemsScaleCaptionsAndColumnsFollowTheMenusScale) {
@@ -472,6 +568,7 @@ TEST(MainFormFolderMenu, ShowsTheFoldersEntriesUnderItsNameAndOpensThemFromTheFo
     // Its folder cascades, filled when it opens.
     auto* servers = dynamic_cast<TFolderMenuItem*>(menu->Items()->Items(0));
     ASSERT_NE(servers, nullptr);
+    TheDesktopMenu().ListingWait = std::chrono::seconds(30); // however busy the machine
     SendMessageW(PopupList::Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(servers->Handle()),
                  0);
     ASSERT_EQ(servers->Count(), 1);

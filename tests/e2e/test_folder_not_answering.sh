@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# A folder whose file system stops answering (here a small FUSE file system
+# whose listing waits until it is let go, as a share whose server is off)
+# holds nothing: pointing at it shows its sub-menu at once with one waiting
+# item, another folder opens meanwhile and the program answers; once the file
+# system answers, the waiting sub-menu shows the folder's entries in its
+# place, its parent still open. Trelvix ends at once even with a listing stuck.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
+e2e_init "$@"
+
+[ -e /dev/fuse ] || e2e_skip "no /dev/fuse: no file system that stops answering can be made"
+command -v pkg-config >/dev/null && pkg-config --exists fuse3 ||
+  e2e_fail "libfuse3-dev is missing (scripts/setup installs it)"
+STALLING_FS=$E2E_WORK/stalling_fs
+cc -O2 -o "$STALLING_FS" "$E2E_LIB_DIR/stalling_fs.c" $(pkg-config --cflags --libs fuse3) ||
+  e2e_fail "cannot build the stalling file system"
+
+DESKTOP="$E2E_WORK/StallingDesktop"
+SLOW="$DESKTOP/Slow"
+RELEASE=$E2E_WORK/release
+mkdir -p "$SLOW" "$DESKTOP/Fast"
+for name in a b c; do printf '%s\n' "$name" >"$DESKTOP/Fast/$name.txt"; done
+printf 'top\n' >"$DESKTOP/Top.txt"
+
+# The file system is let go and taken away however the test ends, so that
+# nothing stays blocked in it.
+release_and_unmount() {
+  touch "$RELEASE"
+  fusermount3 -u "$SLOW" 2>/dev/null || true
+}
+trap 'rc=$?; release_and_unmount; (exit $rc); e2e_cleanup' EXIT
+
+e2e_setup
+DESKTOP_W=$(winepath_w "$DESKTOP")
+tray_name_desktop "$DESKTOP_W"
+"$STALLING_FS" "$SLOW" "$RELEASE" >"$E2E_WORK/stalling_fs.log" 2>&1 &
+track_pid $!
+mounted() { grep -qF " $SLOW " /proc/mounts; }
+e2e_wait 15 "the stalling file system mounted" mounted
+
+ROW_HEIGHT=20
+ROW_OFFSET=3
+visible_menus() {
+  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '
+}
+menu_count_is() { [ "$(visible_menus | grep -c .)" = "$1" ]; }
+row_centre() { echo $(($1 + ROW_OFFSET + $2 * ROW_HEIGHT + ROW_HEIGHT / 2)); }
+# submenu_rows: the rows of the one visible menu beside the tray menu.
+submenu_rows() {
+  local left top right bottom
+  read -r left top right bottom < <(visible_menus | grep -vxF "$TRAY_MENU" | head -n 1)
+  [ -n "${bottom:-}" ] || return 1
+  echo $(((bottom - top - 2 * ROW_OFFSET) / ROW_HEIGHT))
+}
+submenu_rows_are() { [ "$(submenu_rows)" = "$1" ]; }
+# main_window_answers: the main form answers a message within the helper's wait.
+main_window_answers() { e2e_wininfo send "$E2E_MAIN_CLASS" "$E2E_MAIN_CAPTION" 0 >/dev/null; }
+
+e2e_start_trelvix
+e2e_wait_main_window
+e2e_find_tray_icon
+
+# --- Pointing at the folder: its sub-menu shows the waiting item --------------------
+
+tray_open_menu
+TRAY_MENU="$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM"
+# Folders first: "Fast" is the first row, "Slow" the second, "Top.txt" the third.
+xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 0)"
+e2e_wait 15 "the three rows of Fast" submenu_rows_are 3
+xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)"
+e2e_wait 15 "one row in the sub-menu of Slow" submenu_rows_are 1
+screenshot "$E2E_WORK/waiting.png"
+main_window_answers || e2e_fail "the main window does not answer while Slow waits"
+
+# --- Another folder opens meanwhile ------------------------------------------------
+
+# Wine lists the directories of a process one at a time (one lock around
+# every directory read), so there Fast waits for Slow's listing too and shows
+# its own waiting item; on Windows it shows its entries at once.
+fast_opened() { submenu_rows_are 3 || submenu_rows_are 1; }
+# submenu_beside_row ROW: the sub-menu opened beside that row of the tray menu.
+submenu_beside_row() {
+  local left top right bottom
+  read -r left top right bottom < <(visible_menus | grep -vxF "$TRAY_MENU" | head -n 1)
+  [ -n "${top:-}" ] && [ "$top" -ge $((MENU_TOP + $1 * ROW_HEIGHT - ROW_HEIGHT / 2)) ] &&
+    [ "$top" -lt $((MENU_TOP + $1 * ROW_HEIGHT + ROW_HEIGHT / 2)) ]
+}
+xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 0)"
+e2e_wait 15 "the sub-menu of Fast" submenu_beside_row 0
+e2e_wait 5 "the entries or the waiting item of Fast" fast_opened
+screenshot "$E2E_WORK/fast-meanwhile.png"
+main_window_answers || e2e_fail "the main window does not answer while Slow waits"
+
+# --- The file system answers: the entries show in place, the parent open -------------
+
+xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)"
+slow_submenu_waits() { submenu_beside_row 1 && submenu_rows_are 1; }
+e2e_wait 15 "the waiting sub-menu of Slow again" slow_submenu_waits
+touch "$RELEASE"
+e2e_wait 15 "the two entries of Slow" submenu_rows_are 2
+menu_count_is 2 || e2e_fail "the tray menu did not stay open with the sub-menu"
+screenshot "$E2E_WORK/answered.png"
+# Escape closes the sub-menu, then the menu.
+tray_type_to_menu Escape
+tray_type_to_menu Escape
+e2e_wait 15 "the menus to close on Escape" tray_menu_gone
+
+# --- Ending Trelvix while a listing is stuck -----------------------------------------
+
+rm -f "$RELEASE"
+tray_open_menu
+TRAY_MENU="$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM"
+xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)"
+e2e_wait 15 "the waiting sub-menu of Slow" submenu_rows_are 1
+tray_type_to_menu Escape
+tray_type_to_menu Escape
+e2e_wait 15 "the menus to close on Escape" tray_menu_gone
+if ! e2e_stop_trelvix; then
+  # Tells whether it was the stuck listing that held the exit.
+  touch "$RELEASE"
+  wait_until 20 "trelvix.exe to end once the listing was let go" e2e_trelvix_ended &&
+    e2e_fail "trelvix.exe ended only once the stuck listing was let go"
+  e2e_fail "trelvix.exe did not end"
+fi
+e2e_pass
