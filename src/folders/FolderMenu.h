@@ -2,6 +2,7 @@
 #include "folders/DesktopEntry.h"
 #include "folders/EntryIcons.h"
 #include "folders/FolderMenuContent.h"
+#include "folders/ShortcutTargets.h"
 #include "icons/IconSource.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
@@ -19,7 +20,6 @@ class TComponent;
 class TImageList;
 class TMenuItem;
 class TFolderMenuItem;
-class ShortcutReader;
 
 // Opens an entry of a sub-menu: its full path and its own folder.
 using OpenEntryEvent = std::function<void(const std::wstring& path, const std::wstring& folder)>;
@@ -27,8 +27,6 @@ using OpenEntryEvent = std::function<void(const std::wstring& path, const std::w
 using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& entry)>;
 // One picture per entry, in entry order.
 using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
-// Per drive letter (upper case), whether it is mapped to another computer.
-using RemoteDrives = std::unordered_map<wchar_t, bool>;
 // How wide the captions of a menu may be.
 struct CaptionLimit {
   // The font the menu shows its captions in; null (or none) for the screen's default.
@@ -111,6 +109,9 @@ public:
   // an item that is no entry's.
   std::wstring EntryPath(const TMenuItem& item) const;
 
+  // What the shortcuts of every menu point to.
+  ShortcutTargets& Targets() { return targets_; }
+
   // The pictures of every menu's entries.
   EntryIcons& Icons() { return icons_; }
   const EntryIcons& Icons() const { return icons_; }
@@ -125,20 +126,11 @@ private:
   FolderMenuContent ReadFolder(const std::wstring& folder, int rowsPerColumn,
                                const CaptionLimit& captions);
 
-  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
+  // Per entry of a sub-menu's listing, the folder it opens as a sub-menu
+  // (see ShortcutTargets): its shortcuts' targets are asked anew, for at
+  // most ShortcutTargets::kReadWait.
   std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries);
 
-  // The folder the entry opens as a sub-menu: itself, or the folder its
-  // shortcut points to, followed by "\"; empty for any other entry.
-  std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
-                             RemoteDrives& remoteDrives);
-
-  struct ShortcutTarget {
-    ULONGLONG LastWrite = 0;
-    ULONGLONG Size = 0;
-    std::wstring Target;
-    DWORD Attributes = 0; // the target's, as the shortcut recorded them
-  };
   // Kept from one tray menu to the next, so that an unchanged Desktop is not
   // sorted again.
   DesktopListing topListing_;
@@ -146,8 +138,8 @@ private:
   EntryIcons icons_;
   // The pictures of the tray entries, then of the open sub-menu at each depth.
   std::vector<EntryImages> levels_;
-  // The shortcuts read so far, by path; read again when they change.
-  std::unordered_map<std::wstring, ShortcutTarget> shortcuts_;
+  // What the shortcuts read so far point to; read again when they change.
+  ShortcutTargets targets_;
 };
 
 } // namespace trelvix
