@@ -5,6 +5,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -35,6 +36,11 @@ std::uint64_t Now() {
   GetSystemTimeAsFileTime(&now);
   return static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
 }
+
+// Shortcut files read by one thread at least, and the most threads that
+// read the files of one call.
+constexpr size_t kReadsPerThread = 16;
+constexpr size_t kMostReadThreads = 4;
 
 // The target's attributes as far as they are known: its own answer, else
 // what the shortcut recorded.
@@ -157,14 +163,23 @@ std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<Desk
       if (due && shared_->Asking.insert(path).second) job.Ask.push_back(std::move(path));
     }
     if (!job.Read.empty() || !job.Ask.empty()) {
-      try {
-        std::thread(&ShortcutTargets::Work, shared_, job).detach();
-        ++shared_->Working;
-      } catch (const std::system_error&) {
-        // No thread to be had: what is known stands, and the next call tries again.
-        for (const LinkToRead& link : job.Read) shared_->Reading.erase(link.Path);
-        for (const std::wstring& path : job.Ask) shared_->Asking.erase(path);
-        break;
+      // Many shortcut files are read by a few threads at once: each read
+      // through the shell's object takes a millisecond or more, and the
+      // decision waits for them.
+      const size_t threads =
+          std::clamp<size_t>(job.Read.size() / kReadsPerThread, 1, kMostReadThreads);
+      std::vector<Job> jobs(threads);
+      for (size_t i = 0; i < job.Read.size(); ++i) jobs[i % threads].Read.push_back(job.Read[i]);
+      jobs[0].Ask = std::move(job.Ask);
+      for (Job& part : jobs) {
+        try {
+          std::thread(&ShortcutTargets::Work, shared_, part).detach();
+          ++shared_->Working;
+        } catch (const std::system_error&) {
+          // No thread to be had: what is known stands, and the next call tries again.
+          for (const LinkToRead& link : part.Read) shared_->Reading.erase(link.Path);
+          for (const std::wstring& path : part.Ask) shared_->Asking.erase(path);
+        }
       }
     }
     if (!missing || shared_->Changed.wait_until(lock, start + wait) == std::cv_status::timeout)

@@ -4,6 +4,7 @@
 #include "folders/ShortcutTargets.h"
 #include "folders/ShortcutTargetsFile.h"
 #include "folders/ShortcutTargetsFormat.h"
+#include "icons/CacheBytes.h"
 #include "ui/system/ShellLink.h"
 
 #include <gtest/gtest.h>
@@ -64,31 +65,27 @@ TEST(ShortcutTargetsFormat, DamagedTruncatedAndForeignFilesAreRefused) {
   // itself is what is refused.
   auto resealed = [](std::vector<std::uint8_t> bytes) {
     bytes.resize(bytes.size() - 4);
-    std::uint32_t hash = 2166136261u;
-    for (std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(hash >> shift));
-    return bytes;
+    CacheByteWriter writer;
+    writer.Bytes(bytes.data(), bytes.size());
+    return writer.Sealed();
   };
-  auto changed = [&](size_t at, std::uint8_t value) {
+  auto flipped = [&](size_t at, std::uint8_t bits) {
     std::vector<std::uint8_t> bytes = good;
-    bytes[at] = value;
+    bytes[at] ^= bits;
     return bytes;
   };
-  struct Case {
-    const char* What;
-    std::vector<std::uint8_t> Bytes;
-  };
-  const Case cases[] = {
+  // Offsets: magic 0-7, version 8, count 12, first path length 16.
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
       {"empty", {}},
       {"only the magic", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)},
       {"truncated by one byte", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
       {"truncated in a record", resealed(std::vector<std::uint8_t>(good.begin(), good.begin() + 40))},
-      {"torn: a byte changed, the hash not", changed(30, good[30] ^ 0xFF)},
-      {"another program's file", resealed(changed(0, 'X'))},
-      {"the icon cache", resealed(changed(4, 'I'))},
-      {"another version", resealed(changed(8, 2))},
-      {"more records than it holds", resealed(changed(12, 200))},
-      {"a record without a path", resealed(changed(16, 0))},
+      {"torn: a byte changed, the hash not", flipped(30, 0xFF)},
+      {"another program's file", resealed(flipped(0, 0x20))},
+      {"a magic of another kind", resealed(flipped(4, 'I' ^ 'L'))},
+      {"another version", resealed(flipped(8, 3))},
+      {"more records than it holds", resealed(flipped(12, 0xC0))},
+      {"a record without a path", resealed(flipped(16, good[16]))},
       {"bytes after the last record",
        [&] {
          std::vector<std::uint8_t> bytes = good;
@@ -97,9 +94,9 @@ TEST(ShortcutTargetsFormat, DamagedTruncatedAndForeignFilesAreRefused) {
        }()},
       {"larger than the bound", resealed(std::vector<std::uint8_t>(kShortcutTargetsMaxFileSize + 8, 0))},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    EXPECT_FALSE(ParseShortcutTargets(c.Bytes.data(), c.Bytes.size()));
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(ParseShortcutTargets(bytes.data(), bytes.size()));
   }
 }
 

@@ -2,8 +2,9 @@
 // right, so that the fuzzer reaches the entries behind it. A file that reads
 // gives entries within the format's bounds, and its own bytes written again
 // read back the same.
-#include "icons/CacheBytes.h"
 #include "icons/IconCacheFormat.h"
+
+#include "FuzzCheck.h"
 
 #include <cstdlib>
 #include <vector>
@@ -29,12 +30,9 @@ void Check(const std::optional<trelvix::IconCacheContents>& contents) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Check(trelvix::ParseIconCache(data, size));
-  if (size > trelvix::kIconCacheMaxFileSize) return 0;
-  std::vector<std::uint8_t> sealed(data, data + size);
-  const std::uint32_t hash = trelvix::CacheHash(data, size);
-  for (int shift = 0; shift < 32; shift += 8)
-    sealed.push_back(static_cast<std::uint8_t>(hash >> shift));
-  Check(trelvix::ParseIconCache(sealed.data(), sealed.size()));
+  trelvix::fuzz::CheckAsComesAndSealed(
+      data, size, trelvix::kIconCacheMaxFileSize, [](const std::uint8_t* bytes, std::size_t count) {
+        Check(trelvix::ParseIconCache(bytes, count));
+      });
   return 0;
 }

@@ -3,7 +3,8 @@
 // reads gives records within the format's bounds, and its records written
 // again read back the same.
 #include "folders/ShortcutTargetsFormat.h"
-#include "icons/CacheBytes.h"
+
+#include "FuzzCheck.h"
 
 #include <cstdlib>
 #include <vector>
@@ -25,12 +26,9 @@ void Check(const std::optional<std::vector<trelvix::ShortcutTargetRecord>>& reco
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Check(trelvix::ParseShortcutTargets(data, size));
-  if (size > trelvix::kShortcutTargetsMaxFileSize) return 0;
-  std::vector<std::uint8_t> sealed(data, data + size);
-  const std::uint32_t hash = trelvix::CacheHash(data, size);
-  for (int shift = 0; shift < 32; shift += 8)
-    sealed.push_back(static_cast<std::uint8_t>(hash >> shift));
-  Check(trelvix::ParseShortcutTargets(sealed.data(), sealed.size()));
+  trelvix::fuzz::CheckAsComesAndSealed(
+      data, size, trelvix::kShortcutTargetsMaxFileSize, [](const std::uint8_t* bytes, std::size_t count) {
+        Check(trelvix::ParseShortcutTargets(bytes, count));
+      });
   return 0;
 }
