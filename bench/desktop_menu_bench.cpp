@@ -507,13 +507,17 @@ void MakeMixedFolder(const std::wstring& folder, const std::wstring& targets, in
   }
 }
 
-// A mixed Desktop of its own, its programs in a sibling folder "<folder> targets".
-std::wstring MakeMixedDesktop(int entries) {
+// A Desktop folder of this process's own, for so many entries of a kind.
+std::wstring DesktopFolderFor(const wchar_t* kind, int entries) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"trelvix-bench-mixed-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(entries);
+  return std::wstring(temp) + L"trelvix-bench-" + kind + L"-" +
+         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(entries);
+}
+
+// A mixed Desktop of its own, its programs in a sibling folder "<folder> targets".
+std::wstring MakeMixedDesktop(int entries) {
+  const std::wstring folder = DesktopFolderFor(L"mixed", entries);
   MakeMixedFolder(folder, folder + L" targets", entries);
   return folder;
 }
@@ -525,11 +529,7 @@ std::wstring MakeMixedDesktop(int entries) {
 // (in the sibling folder "<folder> targets"). 1,000 entries: 400 documents,
 // 100 folders, 100 files of no type, 300 programs, 100 shortcuts.
 std::wstring MakeFirstClickDesktop(int entries) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"trelvix-bench-click-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(entries);
+  const std::wstring folder = DesktopFolderFor(L"click", entries);
   const std::wstring targets = folder + L" targets";
   RemoveTree(folder);
   RemoveTree(targets);
