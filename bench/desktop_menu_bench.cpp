@@ -49,13 +49,18 @@
 //   bench/run first [OPENINGS [ENTRIES...]]
 //
 // prints only the third table: the first right click of a fresh process at the largest
-// size (three fresh processes per row, medians), each against the floor's
+// size, on a Desktop of documents of four types, folders, files of no type,
+// programs with icons of their own and shortcuts to programs (see
+// MakeFirstClickDesktop; three fresh processes per row, medians), timed in
+// the process from the rebuild's start until the platform reports the menu
+// idle (laid out, measured and painted), each against the floor's
 // first popup in the same process (the plain menu opened first), then again
 // with nothing changed once the icons are in (7 runs alternating with the
 // floor), and the time from the first right click until the last entry shows
 // its own icon instead of a placeholder (the icons are found on a worker
 // thread). Rows:
-//   no cache file    - the cache file of pictures kept across processes absent;
+//   no cache file    - the cache files (pictures, shortcut targets) kept
+//                      across processes absent;
 //   cache file       - written by an earlier process for the same Desktop;
 //   50 blocking      - the mixed Desktop with 50 of its entries files of types
 //                      of their own whose icon lookup blocks for 5 s (standing
@@ -115,6 +120,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -501,14 +507,58 @@ void MakeMixedFolder(const std::wstring& folder, const std::wstring& targets, in
   }
 }
 
-// A mixed Desktop of its own, its programs in a sibling folder "<folder> targets".
-std::wstring MakeMixedDesktop(int entries) {
+// A Desktop folder of this process's own, for so many entries of a kind.
+std::wstring DesktopFolderFor(const wchar_t* kind, int entries) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"trelvix-bench-mixed-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(entries);
+  return std::wstring(temp) + L"trelvix-bench-" + kind + L"-" +
+         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(entries);
+}
+
+// A mixed Desktop of its own, its programs in a sibling folder "<folder> targets".
+std::wstring MakeMixedDesktop(int entries) {
+  const std::wstring folder = DesktopFolderFor(L"mixed", entries);
   MakeMixedFolder(folder, folder + L" targets", entries);
+  return folder;
+}
+
+// The Desktop of the first right click, in a repeating pattern of 10
+// entries: 4 documents of four types (text, web page, batch file, log), a
+// folder, a file of a type without a program, 3 programs with icons of their
+// own (copies of notepad.exe) and a shortcut to a program outside the Desktop
+// (in the sibling folder "<folder> targets"). 1,000 entries: 400 documents,
+// 100 folders, 100 files of no type, 300 programs, 100 shortcuts.
+std::wstring MakeFirstClickDesktop(int entries) {
+  const std::wstring folder = DesktopFolderFor(L"click", entries);
+  const std::wstring targets = folder + L" targets";
+  RemoveTree(folder);
+  RemoveTree(targets);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(targets.c_str(), nullptr);
+  const std::wstring program = ProgramToCopy();
+  const wchar_t* documents[] = {L"Note %d.txt", L"Page %d.html", L"Script %d.bat", L"Log %d.log"};
+  for (int i = 0; i < entries; ++i) {
+    const std::wstring number = std::to_wstring(i);
+    const std::wstring base = folder + L"\\";
+    const int kind = i % 10;
+    if (kind < 4) {
+      wchar_t name[64];
+      std::swprintf(name, 64, documents[kind], i);
+      CloseHandle(CreateFileW((base + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                              nullptr));
+    } else if (kind == 4) {
+      CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr);
+    } else if (kind == 5) {
+      CloseHandle(CreateFileW((base + L"Data " + number + L".nokind").c_str(), GENERIC_WRITE, 0,
+                              nullptr, CREATE_NEW, 0, nullptr));
+    } else if (kind < 9) {
+      CopyFileW(program.c_str(), (base + L"Program " + number + L".exe").c_str(), FALSE);
+    } else {
+      const std::wstring target = targets + L"\\Tool " + number + L".exe";
+      CopyFileW(program.c_str(), target.c_str(), FALSE);
+      SaveShortcut(base + L"Tool " + number + L".lnk", target);
+    }
+  }
   return folder;
 }
 
@@ -912,11 +962,14 @@ constexpr wchar_t kBlockingName[] = L"Slow ";
 constexpr double kLastIconLimit = 120000;
 
 enum class FirstClick { Prime, NoCache, Cache, Blocking, NotBlocking };
+// Goals, as ratios to the floor.
+constexpr double kFirstClickGoal = 1.2;
+constexpr double kFirstClickAgainGoal = 1.1;
 
 // The mixed Desktop with its last kBlockingEntries entries replaced by files
 // of types of their own (each looked up through the shell).
 std::wstring MakeBlockingDesktop(int entries) {
-  const std::wstring folder = MakeMixedDesktop(entries - kBlockingEntries);
+  const std::wstring folder = MakeFirstClickDesktop(entries - kBlockingEntries);
   for (int i = 0; i < kBlockingEntries; ++i)
     CloseHandle(CreateFileW(
         (folder + L"\\" + kBlockingName + std::to_wstring(i) + L".slow" + std::to_wstring(i))
@@ -957,7 +1010,11 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
     auto* menu = new TPopupMenu(&owner);
     auto* images = new TImageList(&owner);
     DesktopMenu builder;
-    builder.IconCache = mode == FirstClick::Prime || mode == FirstClick::Cache ? cache : L"";
+    const bool cached = mode == FirstClick::Prime || mode == FirstClick::Cache;
+    builder.IconCache = cached ? cache : L"";
+    // What the shortcuts point to is kept beside the pictures.
+    builder.ShortcutTargetsCache =
+        cached ? cache.substr(0, cache.rfind(L'\\') + 1) + L"ShortcutTargets.bin" : L"";
     if (mode == FirstClick::Blocking)
       builder.IconOf = [](const std::wstring& path) {
         if (path.find(std::wstring(L"\\") + kBlockingName) != std::wstring::npos)
@@ -969,8 +1026,12 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
         PopupList::Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClosingPopupListProc)));
     PayOnceForEveryMenu(folder);
     // Timed: right click to a visible menu. The worker's pictures arrive
-    // later, as the main form's window hears of them.
-    auto open = [&] { OpenAndClose(*menu); };
+    // later, as the main form's window hears of them; it starts its lookups
+    // once the menu shows, as the main form lets it.
+    auto open = [&] {
+      OpenAndClose(*menu);
+      builder.MenuShown();
+    };
     double start = Now();
     plain.Build();
     plain.OpenAndClose();
@@ -990,7 +1051,10 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
       builder.PicturesArrived(*images);
     }
     figures.LastIcon = builder.EntriesWaiting() > blocked ? -1 : Now() - start;
-    if (mode == FirstClick::Prime) builder.WaitForPictures(*images);
+    if (mode == FirstClick::Prime) {
+      builder.WaitForPictures(*images);
+      builder.WaitForShortcutTargets();
+    }
     std::vector<double> plainAgain, menuAgain;
     for (int run = 0; run < kTimedRuns && mode != FirstClick::Prime; ++run) {
       start = Now();
@@ -1065,7 +1129,7 @@ void PrintFirstClickTable(int entries) {
   for (const Row& row : rows) {
     std::wstring& desktop = row.Blocking ? folderBlocking : folder;
     if (desktop.empty()) {
-      desktop = row.Blocking ? MakeBlockingDesktop(entries) : MakeMixedDesktop(entries);
+      desktop = row.Blocking ? MakeBlockingDesktop(entries) : MakeFirstClickDesktop(entries);
       if (!row.Blocking) {
         FirstClickFigures primed;
         RunFirstClickOne(desktop, FirstClick::Prime, cache, primed);
@@ -1096,6 +1160,9 @@ void PrintFirstClickTable(int entries) {
                 Median(floorAgain), Median(again) / Median(floorAgain), lastText);
     std::fflush(stdout);
   }
+  std::printf("goals: 1st within %.1fx of the floor with and without the cache files, again "
+              "within %.1fx\n",
+              kFirstClickGoal, kFirstClickAgainGoal);
   for (const std::wstring& desktop : {folder, folderBlocking}) {
     RemoveTree(desktop);
     RemoveTree(desktop + L" targets");
@@ -1159,8 +1226,10 @@ class TrayMenuForm {
 public:
   explicit TrayMenuForm(const std::wstring& desktop) {
     TkxTray::ShellNotifyIcon = &NoNotificationArea;
-    // No pictures from an earlier process: "first" is a first time.
+    // No pictures or shortcut targets from an earlier process: "first" is a
+    // first time.
     TheDesktopMenu().IconCache.clear();
+    TheDesktopMenu().ShortcutTargetsCache.clear();
     user_.SetDesktop(desktop);
     form_.reset(new TForm1(nullptr));
     form_->ReadForm();

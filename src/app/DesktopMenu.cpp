@@ -1,6 +1,7 @@
 #include "app/DesktopMenu.h"
 
 #include "folders/FolderMenuItem.h"
+#include "folders/ShortcutTargetsFile.h"
 #include "icons/IconCacheFile.h"
 #include "menus97/Menus97Types.h"
 #include "ui/core/Exception.h"
@@ -83,6 +84,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   const TMenuItemUpdate bulk(items);
   for (int i = 0; i < listedItemCount_ && items.Count() > 0; ++i) items.Items(0)->Free();
 
+  HoldWorker();
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
   folders_.StartOver();
@@ -92,7 +94,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   std::exception_ptr failure;
   try {
     ReadDesktopDirectory();
-    ReadIconCacheOnce();
+    ReadCachesOnce();
     folders_.AppendTop(
         items, DesktopFolders(), images, rowsPerColumn, Captions(), itemOwner,
         [&](TMenuItem& item, const DesktopEntry&) {
@@ -113,15 +115,51 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   exit->OnClick = handlers.Exit;
   listedItemCount_ += 3;
   openEntry_ = handlers.Open;
+  SaveShortcutTargets();
   if (failure) std::rethrow_exception(failure);
 }
 
-void DesktopMenu::ReadIconCacheOnce() {
+void DesktopMenu::ReadCachesOnce() {
+  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut);
   if (cacheRead_) return;
   cacheRead_ = true;
   int width = 0, height = 0;
   if (auto kept = IconCacheFile(IconCache).Load(width, height))
     folders_.Icons().Restore(std::move(*kept), width, height);
+  if (!ShortcutTargetsCache.empty())
+    if (auto known = ShortcutTargetsFile(ShortcutTargetsCache).Load())
+      folders_.Targets().Restore(std::move(*known));
+}
+
+void DesktopMenu::HoldWorker() {
+  if (!worker_)
+    worker_ = std::make_unique<IconWorker>([notify = notify_] {
+      std::lock_guard lock(notify->Lock);
+      return notify->Window && PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
+    });
+  worker_->Hold(kHoldWhileOpening);
+}
+
+void DesktopMenu::MenuShown() {
+  if (worker_) worker_->Release();
+}
+
+void DesktopMenu::SaveShortcutTargets() {
+  if (ShortcutTargetsCache.empty() || !folders_.Targets().TakeNews()) return;
+  if (!targetsWriter_) targetsWriter_ = std::make_unique<LatestWriter>();
+  targetsWriter_->Hand([path = ShortcutTargetsCache, records = folders_.Targets().Records()] {
+    ShortcutTargetsFile(path).Save(records);
+  });
+}
+
+bool DesktopMenu::WaitForShortcutTargets(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const bool asked = folders_.Targets().WaitIdle(limit);
+  SaveShortcutTargets();
+  const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now()),
+                             std::chrono::milliseconds(0));
+  return asked && (!targetsWriter_ || targetsWriter_->WaitIdle(left));
 }
 
 void DesktopMenu::RebuildFolder(TPopupMenu& menu, TImageList& images, const std::wstring& folder,
@@ -130,10 +168,12 @@ void DesktopMenu::RebuildFolder(TPopupMenu& menu, TImageList& images, const std:
   const TMenuItemUpdate bulk(items);
   items.Clear();
   openEntry_ = open;
-  ReadIconCacheOnce();
+  HoldWorker();
+  ReadCachesOnce();
   folders_.StartOver();
   folders_.AppendFolder(items, folder.ends_with(L'\\') ? folder : folder + L"\\", images,
                         std::max(RowsPerColumn(), 1), Captions(), open, PictureFinder(images));
+  SaveShortcutTargets();
 }
 
 std::wstring DesktopMenu::EntryPath(const TMenuItem& item) const {
@@ -144,6 +184,8 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   auto* folder =
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
+  HoldWorker();
+  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut);
   if (!listings_)
     listings_ = std::make_unique<ListingWorker>([notify = notify_] {
       std::lock_guard lock(notify->Lock);
@@ -153,11 +195,13 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   folders_.ListingWait = ListingWait;
   folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images),
                 *listings_);
+  SaveShortcutTargets();
   return true;
 }
 
 bool DesktopMenu::ListingsArrived(TPopupMenu& menu) {
   if (!listings_) return false;
+  SaveShortcutTargets(); // the listings' threads may have learnt what shortcuts point to
   bool reopened = false;
   for (FolderListing& listing : listings_->Take()) {
     const HMENU submenu = folders_.Arrived(std::move(listing));
@@ -204,11 +248,7 @@ FindPicturesCall DesktopMenu::PictureFinder(const TImageList& images) {
   return [this, width = images.Width(), height = images.Height()](std::vector<IconSource> sources,
                                                                   bool first) {
     if (sources.empty()) return;
-    if (!worker_)
-      worker_ = std::make_unique<IconWorker>([notify = notify_] {
-        std::lock_guard lock(notify->Lock);
-        return notify->Window && PostMessageW(notify->Window, kPicturesFoundMessage, 0, 0);
-      });
+    if (!worker_) HoldWorker();
     if (first)
       worker_->FindFirst(std::move(sources), width, height, {IconOf, KindIconOf});
     else
@@ -228,6 +268,7 @@ bool DesktopMenu::PicturesArrived(TImageList& images) {
     // the open menus show the same key.
     if (folders_.Replace(found.Key, found.Found)) changed = true;
   }
+  SaveShortcutTargets();
   if (unsaved_ && worker_->Idle()) {
     unsaved_ = false;
     // Written on a thread of its own: the menu may be open, and a disk can
@@ -255,6 +296,8 @@ int DesktopMenu::EntriesWaiting() const {
 
 bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Waiting is what a shown menu does.
+  MenuShown();
   const bool idle = !worker_ || worker_->WaitIdle(limit);
   PicturesArrived(images);
   const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -268,6 +311,7 @@ DesktopMenu& TheDesktopMenu() {
   static DesktopMenu menu = [] {
     DesktopMenu made;
     made.IconCache = IconCacheFile::DefaultPath();
+    made.ShortcutTargetsCache = ShortcutTargetsFile::DefaultPath();
     return made;
   }();
   return menu;

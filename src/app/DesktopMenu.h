@@ -127,6 +127,15 @@ public:
   // would: the sub-menu is the highlighted item's of its parent.
   static void ReopenShownSubmenu(HMENU submenu);
 
+  // What a worker asks of a shortcut's target and how it reads a shortcut
+  // file (see ShortcutTargets); none: the file system and the shell.
+  ShortcutTargets::AttributesCall TargetAttributesOf;
+  ShortcutTargets::ReadCall ReadShortcut;
+  // The file that keeps what shortcuts point to across processes (see
+  // ShortcutTargetsFile); empty: none. Read with the icon cache, written in
+  // the background when something was learnt.
+  std::wstring ShortcutTargetsCache;
+
   // The file that keeps the pictures across processes (see IconCacheFile);
   // empty: none. Read by the first rebuild, written in the background (see
   // IconCacheWriter) when the worker has found something new and has nothing
@@ -152,6 +161,16 @@ public:
   bool WaitForPictures(TImageList& images,
                        std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+  // The menu opened by the last rebuild or sub-menu shows: the worker, held
+  // while it was built and opened (see IconWorker::Hold), goes on.
+  void MenuShown();
+  // How long the worker is held at most when no MenuShown comes.
+  static constexpr std::chrono::milliseconds kHoldWhileOpening{500};
+
+  // Waits until what shortcuts point to is asked and written to its file
+  // (or the time is up); true when it is.
+  bool WaitForShortcutTargets(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
   // How many entries of the last rebuild still show a placeholder.
   int EntriesWaiting() const;
 
@@ -167,8 +186,13 @@ public:
   int ListedItemCount() const { return listedItemCount_; }
 
 private:
-  // Reads the pictures an earlier process kept, at the first rebuild.
-  void ReadIconCacheOnce();
+  // Reads the pictures and shortcut targets an earlier process kept, at the
+  // first rebuild.
+  void ReadCachesOnce();
+  // The worker starts no lookup while a menu is built and opened.
+  void HoldWorker();
+  // Has what was learnt of shortcuts written in the background.
+  void SaveShortcutTargets();
   // Keeps the directory read before when the Shell Folders key cannot be opened.
   void ReadDesktopDirectory();
   // The folders to list: the user's, then the shared one unless it is the same.
@@ -191,6 +215,7 @@ private:
   std::unique_ptr<IconWorker> worker_;
   std::unique_ptr<ListingWorker> listings_;
   std::unique_ptr<IconCacheWriter> cacheWriter_;
+  std::unique_ptr<LatestWriter> targetsWriter_;
   bool cacheRead_ = false;
   bool unsaved_ = false; // pictures found that the cache file does not hold yet
 };

@@ -149,6 +149,9 @@ void TForm1::WatchDesktopMenu(TPopupMenu& menu) {
       if (shellContextMenu_.CommandChosen()) PostMessageW(Handle(), kRunShellCommandMessage, 0, 0);
     };
     desktopMenuLoop_.OnOtherMessage = [this](TMessage& message) {
+      // The menu's loop has nothing left to do: the menu shows, and the
+      // icons' lookups may take the processor.
+      if (message.Msg == WM_ENTERIDLE) TheDesktopMenu().MenuShown();
       // The styled items' own requests are not the shell's.
       if (IsStyledItemRequest(message)) return false;
       return shellContextMenu_.HandleMenuMessage(message);

@@ -32,6 +32,13 @@ bool IsSharedKey(const std::wstring& key) {
   return key.starts_with(L"type|") || key.starts_with(L"folder|") || key.starts_with(kTypePictureKey);
 }
 
+// The keys looked up once more in each process although a picture is kept
+// under them: the shared ones, and a shortcut's, whose target may have
+// changed while the shortcut did not.
+bool IsCheckedOnceKey(const std::wstring& key) {
+  return IsSharedKey(key) || key.starts_with(L"lnk|");
+}
+
 bool SamePixels(const Picture& a, const Picture& b) {
   return a && b && a->Width() == b->Width() && a->Height() == b->Height() &&
          a->Pixels() == b->Pixels();
@@ -71,12 +78,15 @@ void EntryIcons::Unmark(size_t slot, const std::vector<std::wstring>& keys) {
     auto kept = pictures_.find(key);
     if (kept == pictures_.end()) continue;
     kept->second.Menus &= ~mark;
-    if (kept->second.Menus == 0 && !key.starts_with(kTypePictureKey)) pictures_.erase(kept);
+    if (kept->second.Menus == 0 && !key.starts_with(kTypePictureKey)) {
+      pictures_.erase(kept);
+      checked_.erase(key);
+    }
   }
 }
 
 EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<DesktopEntry>& entries,
-                                     int width, int height) {
+                                     int width, int height, const std::vector<DWORD>& targets) {
   if (width != width_ || height != height_) Reset(width, height);
   size_t slot = 0;
   if (!menu.empty()) {
@@ -96,9 +106,12 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
   plan.Pictures.reserve(entries.size());
   std::unordered_set<std::wstring> asked;
   std::vector<IconSource> toCheck; // kept pictures asked again, after what is missing
-  for (const DesktopEntry& entry : entries) {
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const DesktopEntry& entry = entries[index];
     IconSource source =
         sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
+    if (source.How == IconSource::Lookup::Shortcut && index < targets.size())
+      source.Key += L"|" + std::to_wstring(targets[index]);
     plan.Keys.push_back(source.Key);
     Kept& kept = pictures_[source.Key];
     kept.Menus |= mark;
@@ -112,8 +125,7 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
     }
     plan.Pictures.push_back(shown);
     if (!asked.insert(source.Key).second) continue;
-    // A shortcut's target may have changed while the shortcut did not.
-    if (!known || source.How == IconSource::Lookup::Shortcut)
+    if (!known)
       plan.ToFind.push_back(std::move(source));
     else if (NeedsCheck(source.Key))
       toCheck.push_back(std::move(source));
@@ -122,7 +134,7 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
                      std::make_move_iterator(toCheck.end()));
   // What is looked up now is as new as a check would make it.
   for (const IconSource& source : plan.ToFind)
-    if (IsSharedKey(source.Key)) checked_.insert(source.Key);
+    if (IsCheckedOnceKey(source.Key)) checked_.insert(source.Key);
   // What the menu showed before and shows no more loses its mark.
   std::vector<std::wstring>& shownBefore = menus_[slot].Keys;
   if (shownBefore.empty()) {
@@ -139,7 +151,7 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
 }
 
 bool EntryIcons::NeedsCheck(const std::wstring& key) const {
-  return IsSharedKey(key) && !checked_.contains(key);
+  return IsCheckedOnceKey(key) && !checked_.contains(key);
 }
 
 Picture EntryIcons::Placeholder(const DesktopEntry& entry, IconSources& sources, Plan& plan,

@@ -26,12 +26,13 @@ namespace trelvix {
 //   desktop.ini);
 // - every plain folder shares the one folder picture;
 // - a shortcut has a key of its own that changes with the shortcut file; it
-//   shows its target's icon (or the icon it names), which is checked again on
-//   every rebuild, since the target may change without the shortcut.
+//   shows its target's icon (or the icon it names).
 // The keys of a type's and of the folders' picture stay when the picture
-// behind them changes (an application updated with a new icon): a picture
-// kept under one (by this process or, through the cache file, an earlier one)
-// is looked up once more in each process, after what a plan is missing.
+// behind them changes (an application updated with a new icon), and a
+// shortcut's target may change without the shortcut: a picture kept under
+// such a key (by this process or, through the cache file, an earlier one) is
+// looked up once more in each process, after what a plan is missing, and
+// not again at the next rebuilds.
 // A picture is kept while a menu shows its key, with a mark of the menus that
 // do: the tray menu, and the sub-menus opened last (at most
 // kRememberedSubmenus of them; opening a sub-menu counts as a use of the
@@ -59,9 +60,12 @@ public:
   static constexpr int kRememberedSubmenus = 16;
 
   // The menu shows these entries from now on, in place of what it showed
-  // before. Changing the size forgets every kept picture.
+  // before. Changing the size forgets every kept picture. targets: per
+  // entry, what its shortcut's target is known to be (see
+  // ShortcutTargets::KnownTargetAttributes), part of a shortcut's key, so
+  // that its picture is looked up again once that changes (its folder gone).
   Plan PlanFor(const MenuPath& menu, const std::vector<DesktopEntry>& entries, int width,
-               int height);
+               int height, const std::vector<DWORD>& targets = {});
 
   // Keeps a found picture while a menu shows its key (a type's always); true
   // when it differs from the one kept before under its key, or none was (a
@@ -111,7 +115,7 @@ private:
   int width_ = 0;
   int height_ = 0;
   std::unordered_map<std::wstring, Kept> pictures_;
-  std::unordered_set<std::wstring> checked_; // shared keys looked up again in this process
+  std::unordered_set<std::wstring> checked_; // keys looked up again in this process
   std::vector<MenuUse> menus_ = std::vector<MenuUse>(1); // the tray menu's first
   std::uint64_t openings_ = 0;
   Picture plainDocument_, plainFolder_;

@@ -7,56 +7,14 @@
 #include "menus97/Menus97Types.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
-#include "ui/system/ShellLink.h"
-#include "ui/system/ShellPath.h"
 #include "ui/system/SystemErrorText.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <functional>
 
 namespace trelvix {
 
 namespace {
-
-constexpr std::wstring_view kShortcutExtension = L".lnk";
-
-bool IsShortcut(const DesktopEntry& entry) {
-  const std::wstring& name = entry.Name;
-  return !entry.IsFolder() && name.size() >= kShortcutExtension.size() &&
-         CompareStringOrdinal(name.c_str() + name.size() - kShortcutExtension.size(),
-                              static_cast<int>(kShortcutExtension.size()),
-                              kShortcutExtension.data(),
-                              static_cast<int>(kShortcutExtension.size()), TRUE) == CSTR_EQUAL;
-}
-
-// Whether a path lies on another computer: a share (\\server\share) or a
-// drive letter mapped to one. remoteDrives keeps the system's answer per
-// drive letter: each question is a round trip to the volume (about half a
-// millisecond under Wine), and a folder's shortcuts mostly point at one or
-// two drives.
-bool IsNetworkPath(const std::wstring& path, RemoteDrives& remoteDrives) {
-  if (path.starts_with(L"\\\\")) return true;
-  if (path.size() < 3 || path[1] != L':') return false;
-  const auto letter = static_cast<wchar_t>(std::towupper(path[0]));
-  if (auto known = remoteDrives.find(letter); known != remoteDrives.end()) return known->second;
-  const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-  return remoteDrives[letter] = GetDriveTypeW(root) == DRIVE_REMOTE;
-}
-
-// Whether a shortcut's target is a folder. A local target is asked (a
-// missing folder is no cascade: clicking it reports the failure). A target on
-// a share that does not answer would hold the menu for as long as the network
-// takes to give up, so a share's target is taken as the shortcut recorded it
-// when it was saved, without touching it (a file when it recorded nothing).
-bool IsFolderTarget(const std::wstring& target, DWORD recordedAttributes,
-                    RemoteDrives& remoteDrives) {
-  if (IsNetworkPath(target, remoteDrives))
-    return recordedAttributes != INVALID_FILE_ATTRIBUTES &&
-           (recordedAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(target).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // How deep the sub-menu of item lies: 1 for that of a tray menu entry.
 size_t SubmenuDepth(const TMenuItem& item) {
@@ -162,7 +120,8 @@ void FolderMenu::StartOver() {
 EntryImages FolderMenu::Images(const EntryIcons::MenuPath& menu,
                                const std::vector<DesktopEntry>& entries, const TImageList& images,
                                const FindPicturesCall& find, bool first) {
-  EntryIcons::Plan plan = icons_.PlanFor(menu, entries, images.Width(), images.Height());
+  EntryIcons::Plan plan = icons_.PlanFor(menu, entries, images.Width(), images.Height(),
+                                         targets_->KnownTargetAttributes(entries));
   if (find && !plan.ToFind.empty()) find(std::move(plan.ToFind), first);
   return {std::move(plan.Keys), std::move(plan.Pictures)};
 }
@@ -173,6 +132,9 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
                            const FindPicturesCall& find) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
   topEntries_ = topListing_.List(folders, HiddenFilesSetting::OfCurrentUser());
+  // A right click waits on no target: what is known of them stands.
+  const std::vector<std::wstring> cascades =
+      targets_->CascadeFolders(topEntries_, ShortcutTargets::Asking::Later);
   // Every entry gets exactly one image, in entry order, so that tags stay
   // image indexes.
   levels_.clear();
@@ -181,8 +143,7 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
-  AppendItems(parent, topEntries_, CascadeFolders(topEntries_, *shortcuts_), 0, rowsPerColumn, fits,
-              owner, bind);
+  AppendItems(parent, topEntries_, cascades, 0, rowsPerColumn, fits, owner, bind);
 }
 
 std::wstring FolderMenu::EntryPath(const TMenuItem& item) const {
@@ -220,48 +181,8 @@ const std::vector<std::wstring>& FolderMenu::TrayKeys() const {
   return levels_.empty() ? none : levels_.front().Keys;
 }
 
-std::wstring FolderMenu::CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
-                                       RemoteDrives& remoteDrives, KnownShortcuts& shortcuts) {
-  if (entry.IsFolder()) return entry.Path() + L"\\";
-  if (!IsShortcut(entry)) return {};
-  const std::wstring path = entry.Path();
-  ShortcutTarget known;
-  bool read = false;
-  {
-    // Not held while the shortcut is read: that may take its time.
-    std::lock_guard lock(shortcuts.Lock);
-    if (auto found = shortcuts.ByPath.find(path); found != shortcuts.ByPath.end() &&
-                                                  found->second.LastWrite == entry.LastWrite &&
-                                                  found->second.Size == entry.Size) {
-      known = found->second;
-      read = true;
-    }
-  }
-  if (!read) {
-    const std::optional<ShortcutInfo> info = reader.Read(path);
-    known = ShortcutTarget{entry.LastWrite, entry.Size, info ? info->Target : std::wstring(),
-                           info ? info->TargetAttributes : 0};
-    std::lock_guard lock(shortcuts.Lock);
-    shortcuts.ByPath.insert_or_assign(path, known);
-  }
-  const std::wstring& target = known.Target;
-  if (target.empty() || !IsFolderTarget(target, known.Attributes, remoteDrives)) return {};
-  return target.ends_with(L'\\') ? target : target + L"\\";
-}
-
-std::vector<std::wstring> FolderMenu::CascadeFolders(const std::vector<DesktopEntry>& entries,
-                                                     KnownShortcuts& shortcuts) {
-  ShortcutReader reader;     // one shell object for all the shortcuts among them
-  RemoteDrives remoteDrives; // for this menu: drives are mapped and unmapped between openings
-  std::vector<std::wstring> folders;
-  folders.reserve(entries.size());
-  for (const DesktopEntry& entry : entries)
-    folders.push_back(CascadeFolder(entry, reader, remoteDrives, shortcuts));
-  return folders;
-}
-
 FolderListing FolderMenu::ListFolder(const std::wstring& folder, const HiddenFilesSetting& setting,
-                                     KnownShortcuts& shortcuts) {
+                                     ShortcutTargets& targets) {
   FolderListing listing;
   listing.Folder = folder;
   DesktopListing lister;
@@ -270,7 +191,7 @@ FolderListing FolderMenu::ListFolder(const std::wstring& folder, const HiddenFil
   listing.NotShown = lister.NotShown();
   // Asked at every listing: a shortcut's target folder may have gone.
   if (listing.Error == ERROR_SUCCESS)
-    listing.CascadeFolders = CascadeFolders(listing.Entries, shortcuts);
+    listing.CascadeFolders = targets.CascadeFolders(listing.Entries, ShortcutTargets::Asking::Now);
   return listing;
 }
 
@@ -296,7 +217,7 @@ void FolderMenu::AppendFolder(TMenuItem& parent, const std::wstring& folder, TIm
                               int rowsPerColumn, const CaptionLimit& captions,
                               const OpenEntryEvent& open, const FindPicturesCall& find) {
   FolderMenuContent content =
-      ContentOf(ListFolder(folder, HiddenFilesSetting::OfCurrentUser(), *shortcuts_), rowsPerColumn,
+      ContentOf(ListFolder(folder, HiddenFilesSetting::OfCurrentUser(), *targets_), rowsPerColumn,
                 captions);
   topEntries_ = content.Entries;
   // A menu made anew: what an earlier menu still waits for is not needed.
@@ -326,9 +247,9 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
   item.SetWaitingFor(0);
   if (!listing) {
     listings.Ask(folder, [folder, setting = HiddenFilesSetting::OfCurrentUser(),
-                          shortcuts = shortcuts_, before = BeforeListing] {
+                          targets = targets_, before = BeforeListing] {
       if (before) before(folder);
-      return ListFolder(folder, setting, *shortcuts);
+      return ListFolder(folder, setting, *targets);
     });
     listing = listings.WaitFor(folder, ListingWait);
   }

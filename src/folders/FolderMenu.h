@@ -4,6 +4,7 @@
 #include "folders/FolderListing.h"
 #include "folders/FolderMenuContent.h"
 #include "folders/ListingWorker.h"
+#include "folders/ShortcutTargets.h"
 #include "icons/IconSource.h"
 #include "ui/core/Events.h"
 #include "ui/graphics/IconPicture.h"
@@ -24,7 +25,6 @@ class TComponent;
 class TImageList;
 class TMenuItem;
 class TFolderMenuItem;
-class ShortcutReader;
 
 // Opens an entry of a sub-menu: its full path and its own folder.
 using OpenEntryEvent = std::function<void(const std::wstring& path, const std::wstring& folder)>;
@@ -32,8 +32,6 @@ using OpenEntryEvent = std::function<void(const std::wstring& path, const std::w
 using BindEntryItem = std::function<void(TMenuItem& item, const DesktopEntry& entry)>;
 // One picture per entry, in entry order.
 using EntryPictures = std::vector<std::shared_ptr<const IconPicture>>;
-// Per drive letter (upper case), whether it is mapped to another computer.
-using RemoteDrives = std::unordered_map<wchar_t, bool>;
 // How wide the captions of a menu may be.
 struct CaptionLimit {
   // The font the menu shows its captions in; null (or none) for the screen's default.
@@ -145,6 +143,9 @@ public:
   // an item that is no entry's.
   std::wstring EntryPath(const TMenuItem& item) const;
 
+  // What the shortcuts of every menu point to.
+  ShortcutTargets& Targets() { return *targets_; }
+
   // The pictures of every menu's entries.
   EntryIcons& Icons() { return icons_; }
   const EntryIcons& Icons() const { return icons_; }
@@ -155,38 +156,18 @@ private:
   EntryImages Images(const EntryIcons::MenuPath& menu, const std::vector<DesktopEntry>& entries,
                      const TImageList& images, const FindPicturesCall& find, bool first);
 
-  struct ShortcutTarget {
-    ULONGLONG LastWrite = 0;
-    ULONGLONG Size = 0;
-    std::wstring Target;
-    DWORD Attributes = 0; // the target's, as the shortcut recorded them
-  };
-  // The shortcuts read so far, by path; read again when they change. Shared
-  // with the listing worker's threads, which may outlive this object.
-  struct KnownShortcuts {
-    std::mutex Lock;
-    std::unordered_map<std::wstring, ShortcutTarget> ByPath;
-  };
-
   // The listing a sub-menu of folder is made from, as the folder is now:
-  // the file system's part, made on the listing worker's thread.
+  // the file system's part, made on the listing worker's thread. Its
+  // shortcuts' targets are asked anew (see ShortcutTargets), for at most
+  // ShortcutTargets::kReadWait.
   static FolderListing ListFolder(const std::wstring& folder, const HiddenFilesSetting& setting,
-                                  KnownShortcuts& shortcuts);
+                                  ShortcutTargets& targets);
   // What the items of folder's menu are made from: listing, with the caption
   // limit of its number of entries.
   static FolderMenuContent ContentOf(FolderListing listing, int rowsPerColumn,
                                      const CaptionLimit& captions);
   // What the sub-menu of item shows until its listing comes.
   void ShowWaiting(TFolderMenuItem& item);
-
-  // Per entry, the folder it opens as a sub-menu (see CascadeFolder).
-  static std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries,
-                                                  KnownShortcuts& shortcuts);
-
-  // The folder the entry opens as a sub-menu: itself, or the folder its
-  // shortcut points to, followed by "\"; empty for any other entry.
-  static std::wstring CascadeFolder(const DesktopEntry& entry, ShortcutReader& reader,
-                                    RemoteDrives& remoteDrives, KnownShortcuts& shortcuts);
 
   // The sub-menu whose opening stopped waiting for its listing.
   struct Waiting {
@@ -201,7 +182,9 @@ private:
   EntryIcons icons_;
   // The pictures of the tray entries, then of the open sub-menu at each depth.
   std::vector<EntryImages> levels_;
-  std::shared_ptr<KnownShortcuts> shortcuts_ = std::make_shared<KnownShortcuts>();
+  // What the shortcuts read so far point to; read again when they change.
+  // Shared with the listing worker's threads, which may outlive this object.
+  std::shared_ptr<ShortcutTargets> targets_ = std::make_shared<ShortcutTargets>();
   unsigned openings_ = 0; // of sub-menus that waited for a listing
   std::optional<Waiting> waiting_;
   // A listing that came for the waiting sub-menu, for its next opening.

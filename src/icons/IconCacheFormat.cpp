@@ -1,5 +1,7 @@
 #include "icons/IconCacheFormat.h"
 
+#include "icons/CacheBytes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,53 +13,6 @@ constexpr std::uint8_t kMagic[8] = {'T', 'r', 'v', 'x', 'I', 'c', 'n', 0x1A};
 constexpr std::size_t kHeaderSize = sizeof(kMagic) + 4 * 4;
 constexpr std::size_t kHashSize = 4;
 
-std::uint32_t Fnv1a(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return hash;
-}
-
-// Reads forward through the bytes; every read is checked against the end.
-class Reader {
-public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
-
-  bool Bytes(void* out, std::size_t count) {
-    if (count > left_) return false;
-    if (count) std::memcpy(out, data_, count);
-    data_ += count;
-    left_ -= count;
-    return true;
-  }
-  template <class T> bool Number(T& value) {
-    std::uint8_t bytes[sizeof(T)];
-    if (!Bytes(bytes, sizeof(T))) return false;
-    value = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>(value << 8 | bytes[i]);
-    return true;
-  }
-  std::size_t Left() const { return left_; }
-
-private:
-  const std::uint8_t* data_;
-  std::size_t left_;
-};
-
-class Writer {
-public:
-  template <class T> void Number(T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-      bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  }
-  void Bytes(const std::uint8_t* data, std::size_t size) {
-    bytes_.insert(bytes_.end(), data, data + size);
-  }
-  std::vector<std::uint8_t>& Result() { return bytes_; }
-
-private:
-  std::vector<std::uint8_t> bytes_;
-};
-
 std::size_t EntrySize(std::size_t keyLength, std::size_t pixels) {
   return 4 + keyLength * 2 + 8 + pixels * 4;
 }
@@ -66,12 +21,9 @@ std::size_t EntrySize(std::size_t keyLength, std::size_t pixels) {
 
 std::optional<IconCacheContents> ParseIconCache(const std::uint8_t* data, std::size_t size) {
   if (!data || size < kHeaderSize + kHashSize || size > kIconCacheMaxFileSize) return std::nullopt;
-  std::uint32_t storedHash = 0;
-  Reader hashReader(data + size - kHashSize, kHashSize);
-  if (!hashReader.Number(storedHash) || storedHash != Fnv1a(data, size - kHashSize))
-    return std::nullopt;
+  if (!CacheHashHolds(data, size)) return std::nullopt;
 
-  Reader reader(data, size - kHashSize);
+  CacheByteReader reader(data, size - kHashSize);
   std::uint8_t magic[sizeof(kMagic)];
   std::uint32_t version = 0, width = 0, height = 0, count = 0;
   if (!reader.Bytes(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
@@ -96,12 +48,7 @@ std::optional<IconCacheContents> ParseIconCache(const std::uint8_t* data, std::s
         reader.Left() < EntrySize(keyLength, pixels) - 4)
       return std::nullopt;
     IconCacheEntry entry;
-    entry.Key.resize(keyLength);
-    for (wchar_t& unit : entry.Key) {
-      std::uint16_t value = 0;
-      reader.Number(value);
-      unit = static_cast<wchar_t>(value);
-    }
+    reader.Text(entry.Key, keyLength);
     reader.Number(entry.LastUsed);
     entry.Pixels.resize(pixels);
     for (std::uint32_t& pixel : entry.Pixels) reader.Number(pixel);
@@ -112,7 +59,7 @@ std::optional<IconCacheContents> ParseIconCache(const std::uint8_t* data, std::s
 }
 
 std::vector<std::uint8_t> SerializeIconCache(const IconCacheContents& contents) {
-  Writer writer;
+  CacheByteWriter writer;
   const bool sized = contents.Width >= 1 && contents.Width <= kIconCacheMaxSide &&
                      contents.Height >= 1 && contents.Height <= kIconCacheMaxSide;
   const std::size_t pixels = sized ? static_cast<std::size_t>(contents.Width) * contents.Height : 0;
@@ -141,13 +88,11 @@ std::vector<std::uint8_t> SerializeIconCache(const IconCacheContents& contents) 
   writer.Number<std::uint32_t>(static_cast<std::uint32_t>(kept.size()));
   for (const IconCacheEntry* entry : kept) {
     writer.Number<std::uint32_t>(static_cast<std::uint32_t>(entry->Key.size()));
-    for (wchar_t unit : entry->Key) writer.Number<std::uint16_t>(static_cast<std::uint16_t>(unit));
+    writer.Text(entry->Key);
     writer.Number<std::uint64_t>(entry->LastUsed);
     for (std::uint32_t pixel : entry->Pixels) writer.Number<std::uint32_t>(pixel);
   }
-  std::vector<std::uint8_t>& bytes = writer.Result();
-  writer.Number<std::uint32_t>(Fnv1a(bytes.data(), bytes.size()));
-  return std::move(bytes);
+  return writer.Sealed();
 }
 
 } // namespace trelvix

@@ -49,6 +49,7 @@ struct IconWorker::Shared {
   std::vector<FoundPicture> Found;
   bool Notified = false; // a notification went out and nothing was taken since
   bool Stopping = false;
+  Clock::time_point HeldUntil; // no lookup starts before (see Hold)
   // Threads gone from Lookers that still let go of their shell objects and
   // their apartment: a process that ends under them may not end cleanly.
   int Leaving = 0;
@@ -107,6 +108,17 @@ void IconWorker::Queue(std::vector<IconSource> sources, int width, int height, I
   }
 }
 
+void IconWorker::Hold(std::chrono::milliseconds most) {
+  std::lock_guard lock(shared_->Lock);
+  shared_->HeldUntil = Clock::now() + most;
+}
+
+void IconWorker::Release() {
+  std::lock_guard lock(shared_->Lock);
+  shared_->HeldUntil = {};
+  shared_->Changed.notify_all();
+}
+
 std::vector<FoundPicture> IconWorker::Take() {
   std::lock_guard lock(shared_->Lock);
   shared_->Notified = false;
@@ -151,6 +163,11 @@ void IconWorker::Look(std::shared_ptr<Shared> shared, std::list<Looker>::iterato
         if (shared->Lookers.size() > 1) break;
         if (finder) finder->Prune();
         shared->Changed.wait(lock, [&] { return shared->Stopping || !shared->Waiting.empty(); });
+        continue;
+      }
+      if (const Clock::time_point held = shared->HeldUntil; held > Clock::now()) {
+        shared->Changed.wait_until(
+            lock, held, [&] { return shared->Stopping || shared->HeldUntil != held; });
         continue;
       }
       IconSource source = std::move(shared->Waiting.front());

@@ -49,6 +49,11 @@ public:
   // calls of the same size (a sub-menu opened before the tray menu's icons
   // are all found).
   void FindFirst(std::vector<IconSource> sources, int width, int height, IconLookups lookups);
+  // Starts no lookup until Release or until most has passed (lookups that
+  // run go on): the thread that shows menus builds and opens one, and the
+  // lookups would take the processor and the shell from it.
+  void Hold(std::chrono::milliseconds most);
+  void Release();
   // What was found since the last call, in the order found.
   std::vector<FoundPicture> Take();
   // Whether everything asked for has been looked up.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets: icon files of a few sizes and
-depths, icon cache files (whole, truncated, of another version, foreign),
+depths, icon cache files and shortcut target files (whole, truncated, of
+another version, foreign),
 requests to the running copy (each command, a folder's path, and
 damaged ones), two tiny programs with an icon resource (32-bit and 64-bit, made with
 the MinGW toolchain and windres; named .bin, since the repository ignores
@@ -19,6 +20,7 @@ ICONS = os.path.join(HERE, "corpus", "icon_file")
 PROGRAMS = os.path.join(HERE, "corpus", "program_icon")
 CACHES = os.path.join(HERE, "corpus", "icon_cache")
 REQUESTS = os.path.join(HERE, "corpus", "remote_request")
+TARGETS = os.path.join(HERE, "corpus", "shortcut_targets")
 
 
 def image(side, bits, table=0, colour=lambda x, y: (x * 16 + y) & 0xFF):
@@ -138,6 +140,34 @@ def caches():
     write(CACHES, "foreign.cache", b"[.ShellClassInfo]\r\nIconResource=shell32.dll,3\r\n")
 
 
+def targets_file(records, version=1):
+    """A shortcut targets file of (path, size, last write, last used, target,
+    recorded attributes, asked, answered) records."""
+    out = b"TrvxLnk\x1a" + struct.pack("<II", version, len(records))
+    for path, size, write_time, used, target, recorded, asked, answered in records:
+        units = path.encode("utf-16-le")
+        out += struct.pack("<I", len(units) // 2) + units + struct.pack("<QQQ", size, write_time, used)
+        units = target.encode("utf-16-le")
+        out += struct.pack("<I", len(units) // 2) + units + struct.pack("<III", recorded, asked, answered)
+    return out + struct.pack("<I", fnv1a(out))
+
+
+def shortcut_targets():
+    records = [("C:\\users\\me\\Desktop\\Tools.lnk", 1024, 132000000000000000, 132000000000000005,
+                "\\\\server\\share\\Tools", 0x10, 0, 0),
+               ("C:\\users\\me\\Desktop\\Caf\u00e9.lnk", 512, 132000000000000001, 132000000000000004,
+                "D:\\notes.txt", 0x20, 1, 0xFFFFFFFF),
+               ("C:\\users\\me\\Desktop\\Control panel.lnk", 300, 132000000000000002, 0, "", 0, 0, 0)]
+    whole = targets_file(records)
+    write(TARGETS, "three.targets", whole)
+    write(TARGETS, "empty.targets", targets_file([]))
+    write(TARGETS, "damaged-truncated.targets", whole[: len(whole) // 2])
+    write(TARGETS, "damaged-other-version.targets", targets_file(records[:1], version=2))
+    write(TARGETS, "damaged-hash.targets", whole[:-1] + bytes([whole[-1] ^ 1]))
+    write(TARGETS, "damaged-asked-flag.targets", targets_file([records[0][:6] + (7, 0)]))
+    write(TARGETS, "foreign.targets", b"[InternetShortcut]\r\nURL=https://example.com/\r\n")
+
+
 def folder_request(path, stated=None):
     """A folder's menu request: command 4, the length it states, the UTF-16 units."""
     units = path.encode("utf-16-le")
@@ -163,6 +193,8 @@ if __name__ == "__main__":
     requests()
     os.makedirs(CACHES, exist_ok=True)
     caches()
+    os.makedirs(TARGETS, exist_ok=True)
+    shortcut_targets()
     os.makedirs(ICONS, exist_ok=True)
     os.makedirs(PROGRAMS, exist_ok=True)
     programs(icons())

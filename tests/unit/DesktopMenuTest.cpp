@@ -7,11 +7,13 @@
 #include "TestGate.h"
 #include "TestSupport.h"
 #include "folders/FolderMenuItem.h"
+#include "folders/ShortcutTargetsFile.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/system/ShellLink.h"
 #include "ui/system/SystemErrorText.h"
 
 #include <gtest/gtest.h>
@@ -1319,6 +1321,92 @@ TEST_F(DesktopCascadeTest, AFolderWithMoreEntriesThanAMenuShowsEndsWithOneItemOp
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].first, desktop_.Directory() + L"Huge");
   EXPECT_EQ(opened_[0].second, desktop_.Directory());
+}
+
+
+TEST_F(DesktopCascadeTest, AShortcutToAFolderThatDoesNotAnswerHoldsNoRightClickAndCascadesAsRecorded) {
+  ASSERT_TRUE(shared_.AddFolder(L"Target"));
+  ASSERT_TRUE(shared_.AddFile(L"Target\\inside.txt"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To target.lnk", shared_.Path() + L"\\Target"));
+  // A file system that stops answering: every question about a target
+  // waits at the gate.
+  auto asked = std::make_shared<test::Gate>();
+  const test::OpenedAtEnd opened{asked};
+  builder_.TargetAttributesOf = [asked](const std::wstring&) {
+    asked->Pass();
+    return static_cast<DWORD>(INVALID_FILE_ATTRIBUTES);
+  };
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(click);
+    RebuildWithOpen();
+    // What the shortcut recorded: a folder.
+    EXPECT_NE(dynamic_cast<TFolderMenuItem*>(EntryItem(*menu_, L"To target.lnk")), nullptr);
+  }
+  ASSERT_TRUE(asked->SomeoneWaits());
+  EXPECT_EQ(asked->Reached(), 1) << "the target was asked again while its answer was on its way";
+  // It answers at last (the folder is gone): the next right click believes it.
+  asked->Open();
+  ASSERT_TRUE(builder_.WaitForShortcutTargets());
+  RebuildWithOpen();
+  EXPECT_EQ(dynamic_cast<TFolderMenuItem*>(EntryItem(*menu_, L"To target.lnk")), nullptr);
+}
+
+TEST_F(DesktopCascadeTest, WhatShortcutsPointToIsKeptAcrossProcessesAndABadFileIsWrittenAnew) {
+  ASSERT_TRUE(shared_.AddFolder(L"Target"));
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To target.lnk", shared_.Path() + L"\\Target"));
+  ASSERT_TRUE(desktop_.AddFile(L"note.txt"));
+  ScratchDesktop cacheFolder;
+  const std::wstring cache = cacheFolder.Directory() + L"Trelvix\\ShortcutTargets.bin";
+  auto reads = std::make_shared<std::atomic<int>>(0);
+  // A process of its own: nothing but the files is shared with the last.
+  auto freshProcess = [&] {
+    menu_ = new TPopupMenu(&owner_);
+    images_ = new TImageList(&owner_);
+    builder_ = DesktopMenu();
+    builder_.RowsPerColumn = [this] { return rowsPerColumn_; };
+    builder_.SharedDesktop = [] { return std::wstring(); };
+    builder_.IconOf = [](const std::wstring& path) { return SolidIcon(ColorOf(FileNameOf(path))); };
+    builder_.KindIconOf = [](const std::wstring& name, DWORD) { return SolidIcon(ColorOf(name)); };
+    builder_.ShortcutTargetsCache = cache;
+    builder_.ReadShortcut = [reads](const std::wstring& path, ShortcutReader& reader) {
+      ++*reads;
+      return reader.Read(path);
+    };
+    *reads = 0;
+  };
+  auto cascades = [&] {
+    return dynamic_cast<TFolderMenuItem*>(EntryItem(*menu_, L"To target.lnk")) != nullptr;
+  };
+  struct Step {
+    const char* What;
+    std::function<bool()> Before;
+    int Reads;
+  };
+  const Step steps[] = {
+      {"no file yet", [] { return true; }, 1},
+      {"the file of the last process", [] { return true; }, 0},
+      {"a damaged file",
+       [&] {
+         const char junk[] = "TrvxLnk\x1A but not one of ours";
+         return ScratchDesktop::WriteBytes(cache, junk, sizeof(junk));
+       },
+       1},
+      {"the file written anew", [] { return true; }, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    ASSERT_TRUE(step.Before());
+    freshProcess();
+    RebuildWithOpen();
+    EXPECT_TRUE(cascades());
+    EXPECT_EQ(reads->load(), step.Reads);
+    ASSERT_TRUE(builder_.WaitForShortcutTargets());
+    const auto kept = ShortcutTargetsFile(cache).Load();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->front().Target, shared_.Path() + L"\\Target");
+    EXPECT_TRUE(kept->front().Asked);
+  }
 }
 
 TEST_F(DesktopCascadeTest, ALongSubmenuIsLaidOutInColumnsLikeTheTrayMenu) {

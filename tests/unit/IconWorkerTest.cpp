@@ -209,5 +209,33 @@ TEST(IconWorker, RebuildsWithOneStuckShortcutKeepThePicturesArriving) {
   EXPECT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
 }
 
+TEST(IconWorker, AHeldWorkerStartsNoLookupUntilReleased) {
+  auto lookups = std::make_shared<std::atomic<int>>(0);
+  IconWorker worker([] { return true; });
+  // Held far longer than the test takes: only Release lets it go.
+  worker.Hold(std::chrono::hours(1));
+  worker.Find({PathSource(L"own|a"), PathSource(L"own|b")}, 16, 16,
+              {[lookups](const std::wstring&) {
+                 ++*lookups;
+                 return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+               },
+               {}});
+  EXPECT_FALSE(worker.WaitIdle(std::chrono::milliseconds(300)));
+  EXPECT_EQ(lookups->load(), 0) << "a lookup started while the worker was held";
+  worker.Release();
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(lookups->load(), 2);
+  // A hold whose time is up lets the lookups go by itself.
+  worker.Hold(std::chrono::milliseconds(50));
+  worker.Find({PathSource(L"own|c")}, 16, 16,
+              {[lookups](const std::wstring&) {
+                 ++*lookups;
+                 return UniqueHIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+               },
+               {}});
+  ASSERT_TRUE(worker.WaitIdle(std::chrono::seconds(20)));
+  EXPECT_EQ(lookups->load(), 3);
+}
+
 } // namespace
 } // namespace trelvix

@@ -4,16 +4,12 @@
 // read back the same.
 #include "icons/IconCacheFormat.h"
 
+#include "FuzzCheck.h"
+
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-std::uint32_t Fnv1a(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return hash;
-}
 
 void Check(const std::optional<trelvix::IconCacheContents>& contents) {
   if (!contents) return;
@@ -34,12 +30,9 @@ void Check(const std::optional<trelvix::IconCacheContents>& contents) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Check(trelvix::ParseIconCache(data, size));
-  if (size > trelvix::kIconCacheMaxFileSize) return 0;
-  std::vector<std::uint8_t> sealed(data, data + size);
-  const std::uint32_t hash = Fnv1a(data, size);
-  for (int shift = 0; shift < 32; shift += 8)
-    sealed.push_back(static_cast<std::uint8_t>(hash >> shift));
-  Check(trelvix::ParseIconCache(sealed.data(), sealed.size()));
+  trelvix::fuzz::CheckAsComesAndSealed(
+      data, size, trelvix::kIconCacheMaxFileSize, [](const std::uint8_t* bytes, std::size_t count) {
+        Check(trelvix::ParseIconCache(bytes, count));
+      });
   return 0;
 }
