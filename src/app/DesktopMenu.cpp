@@ -1,5 +1,7 @@
 #include "app/DesktopMenu.h"
 
+#include "app/LauncherSettings.h"
+
 #include "folders/FolderMenuItem.h"
 #include "folders/ShortcutTargetsFile.h"
 #include "icons/IconCacheFile.h"
@@ -88,23 +90,34 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   const int rowsPerColumn = std::max(RowsPerColumn(), 1);
   listedItemCount_ = 0;
   folders_.StartOver();
+  const int itemsBefore = items.Count();
 
   // An error still leaves the fixed items, so that "Options" and "Exit" can
   // be reached; it is raised once they are there.
   std::exception_ptr failure;
+  // The listed folders do not depend on the Desktop: a Desktop that cannot
+  // be read leaves them in the menu.
+  std::vector<std::wstring> desktop;
   try {
-    ReadDesktopDirectory();
-    ReadCachesOnce();
-    folders_.AppendTop(
-        items, DesktopFolders(), images, rowsPerColumn, Captions(), itemOwner,
-        [&](TMenuItem& item, const DesktopEntry&) {
-          ++listedItemCount_;
-          item.OnClick = handlers.Entry;
-        },
-        PictureFinder(images));
+    if (!ShowDesktop || ShowDesktop()) {
+      ReadDesktopDirectory();
+      desktop = DesktopFolders();
+    }
   } catch (...) {
     failure = std::current_exception();
   }
+  try {
+    ReadCachesOnce();
+    folders_.AppendTop(
+        items, desktop, ListedFolders ? ListedFolders() : std::vector<std::wstring>(), images,
+        rowsPerColumn, Captions(), itemOwner,
+        [&](TMenuItem& item, const DesktopEntry&) { item.OnClick = handlers.Entry; },
+        PictureFinder(images));
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  // The entries, the listed folders and the separator between them.
+  listedItemCount_ = items.Count() - itemsBefore;
 
   AppendItem(menu, itemOwner, L"-");
   TMenuItem* options = AppendItem(menu, itemOwner, L"Options");
@@ -305,6 +318,13 @@ bool DesktopMenu::WaitForPictures(TImageList& images, std::chrono::milliseconds 
                              std::chrono::milliseconds(0));
   const bool written = !cacheWriter_ || cacheWriter_->WaitIdle(left);
   return idle && written;
+}
+
+std::vector<std::wstring> ListedFolderPaths(const TLauncherSettings& settings) {
+  std::vector<std::wstring> paths;
+  paths.reserve(settings.Folders.size());
+  for (const ListedFolder& folder : settings.Folders) paths.push_back(folder.Path);
+  return paths;
 }
 
 DesktopMenu& TheDesktopMenu() {

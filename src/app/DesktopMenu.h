@@ -1,4 +1,5 @@
 #pragma once
+#include "app/LauncherSettings.h"
 #include "folders/CaptionBound.h"
 #include "folders/DesktopCaption.h"
 #include "folders/FolderMenu.h"
@@ -32,6 +33,9 @@ int RowsPerColumnAt(POINT at, const MonitorLookup& monitorAt,
 // click, the hotkey and the command line open it.
 int ScreenRowsPerColumn(int rowHeight = GetSystemMetrics(SM_CYMENU));
 
+// The paths of the folders the settings list, in their order.
+std::vector<std::wstring> ListedFolderPaths(const TLauncherSettings& settings);
+
 // The click handlers that a rebuild binds to the items it makes.
 struct DesktopMenuHandlers {
   TNotifyEvent Entry;   // a Desktop entry was chosen
@@ -43,8 +47,10 @@ struct DesktopMenuHandlers {
 // The tray menu's launcher for the Desktop as Explorer shows it: the user's
 // Desktop folder and the shared Desktop merged, in Explorer's order by name,
 // without what Explorer's settings hide. Each rebuild replaces the menu's
-// items and the image list's images with one item and one image per entry, in
-// columns that fit the screen, followed by a separator, "Options" and "Exit".
+// items and the image list's images with one item and one image per entry,
+// then (after a separator) one cascading item and image per folder the
+// settings list, in columns that fit the screen, followed by a separator,
+// "Options" and "Exit". The Desktop's entries can be left out (ShowDesktop).
 // The icons of entries that did not change since the last rebuild are not
 // looked up again (see EntryIcons). A rebuild never waits for a file: an
 // entry whose picture is not known yet shows its type's or a plain
@@ -72,12 +78,21 @@ public:
   KindIconLookup KindIconOf = &KindIcon;
   // The shared Desktop folder, without a trailing "\"; empty when there is none.
   std::function<std::wstring()> SharedDesktop = [] { return SharedDesktopFolder(); };
+  // Whether the tray menu shows the Desktop's entries, and the folders it
+  // lists after them (full paths), asked at every rebuild: the launcher
+  // settings' by default, so that what the Options dialog stored shows at the
+  // next right click.
+  std::function<bool()> ShowDesktop = [] { return LauncherSettings.ShowDesktop; };
+  std::function<std::vector<std::wstring>()> ListedFolders = [] {
+    return ListedFolderPaths(LauncherSettings);
+  };
 
   // Items are created owned by itemOwner. Registry and platform errors are
   // raised once the fixed items are added: the menu keeps the entries made
-  // before the error, then the separator, "Options" and "Exit". While no Desktop
-  // folder is known (the Shell Folders key or its value missing before any
-  // successful read), only the three fixed items are listed.
+  // before the error, then the separator, "Options" and "Exit"; a Desktop that
+  // cannot be read leaves the listed folders. While no Desktop folder is known
+  // (the Shell Folders key or its value missing before any successful read),
+  // no Desktop entry is listed.
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
                const DesktopMenuHandlers& handlers);
 
@@ -182,7 +197,8 @@ public:
   // The full path of the entry an item of the last rebuild's menu stands
   // for, at any depth; empty for an item that is no entry's.
   std::wstring EntryPath(const TMenuItem& item) const;
-  // How many items the last rebuild added: entries + 3.
+  // How many items the last rebuild added: the entries, the listed folders
+  // (with the separator before them when both are there), and 3.
   int ListedItemCount() const { return listedItemCount_; }
 
 private:

@@ -179,15 +179,19 @@ void TForm1::WMListingFound(TMessage&) {
 void TForm1::MyPopupHandler(TObject* sender) {
   auto* item = dynamic_cast<TMenuItem*>(sender);
   if (!item) return;
-  // The entry opens from its own folder (the user's or the shared Desktop),
-  // by full path: the shell does not search the directory for a shortcut
-  // given by bare name, and a name gone from the Desktop since the rebuild
-  // must not be found elsewhere on the search path.
+  // The entry opens from its own folder (the user's or the shared Desktop,
+  // the one above a listed folder), by full path: the shell does not search
+  // the directory for a shortcut given by bare name, and a name gone from the
+  // Desktop since the rebuild must not be found elsewhere on the search path.
+  std::wstring path = TheDesktopMenu().EntryPath(*item);
   std::wstring folder = TheDesktopMenu().EntryFolder(item->Tag());
   // An item the last rebuild did not list (none can be chosen) opens from the
   // user's Desktop, as every entry did before the shared Desktop was listed.
-  if (folder.empty()) folder = TheDesktopMenu().DesktopDirectory();
-  LaunchAndReport(folder + item->Hint(), folder, SW_SHOW);
+  if (path.empty() || folder.empty()) {
+    folder = TheDesktopMenu().DesktopDirectory();
+    path = folder + item->Hint();
+  }
+  LaunchAndReport(path, folder, SW_SHOW);
 }
 
 void TForm1::AboutShow(TObject*) { ShowOptions(); }

@@ -16,6 +16,28 @@ namespace trelvix {
 
 namespace {
 
+// What the tray menu's entry for a listed folder stands for, made from its
+// path alone: the folder reading it would cost a file-system call at every
+// right click, and a folder on a share that does not answer would hold the
+// menu. A drive's or share's root is its own folder, with no name.
+DesktopEntry ListedFolderEntry(std::wstring path) {
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  DesktopEntry entry;
+  entry.Attributes = FILE_ATTRIBUTE_DIRECTORY;
+  entry.Source = -1;
+  const size_t separator = path.rfind(L'\\');
+  const bool driveRoot = path.size() == 2 && path[1] == L':';
+  const bool shareRoot = path.starts_with(L"\\\\") && separator != std::wstring::npos &&
+                         separator > 2 && path.find(L'\\', 2) == separator;
+  if (driveRoot || shareRoot || separator == std::wstring::npos) {
+    entry.Folder = path + L"\\";
+  } else {
+    entry.Folder = path.substr(0, separator + 1);
+    entry.Name = path.substr(separator + 1);
+  }
+  return entry;
+}
+
 // How deep the sub-menu of item lies: 1 for that of a tray menu entry.
 size_t SubmenuDepth(const TMenuItem& item) {
   size_t depth = 0;
@@ -127,14 +149,16 @@ EntryImages FolderMenu::Images(const EntryIcons::MenuPath& menu,
 }
 
 void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders,
-                           TImageList& images, int rowsPerColumn, const CaptionLimit& captions,
-                           TComponent* owner, const BindEntryItem& bind,
-                           const FindPicturesCall& find) {
+                           const std::vector<std::wstring>& listed, TImageList& images,
+                           int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
+                           const BindEntryItem& bind, const FindPicturesCall& find) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
   topEntries_ = topListing_.List(folders, HiddenFilesSetting::OfCurrentUser());
   // A right click waits on no target: what is known of them stands.
   const std::vector<std::wstring> cascades =
       targets_->CascadeFolders(topEntries_, ShortcutTargets::Asking::Later);
+  const size_t desktopEntries = topEntries_.size();
+  for (const std::wstring& folder : listed) topEntries_.push_back(ListedFolderEntry(folder));
   // Every entry gets exactly one image, in entry order, so that tags stay
   // image indexes.
   levels_.clear();
@@ -143,7 +167,28 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
-  AppendItems(parent, topEntries_, cascades, 0, rowsPerColumn, fits, owner, bind);
+  const std::vector<DesktopEntry> desktop(topEntries_.begin(), topEntries_.begin() + desktopEntries);
+  AppendItems(parent, desktop, cascades, 0, rowsPerColumn, fits, owner, bind);
+  if (listed.empty()) return;
+  if (desktopEntries > 0) {
+    auto* separator = new TMenuItem(owner);
+    separator->SetCaption(L"-");
+    separator->SetTag(kNoImageTag);
+    parent.Add(separator);
+  }
+  for (size_t index = desktopEntries; index < topEntries_.size(); ++index) {
+    const DesktopEntry& entry = topEntries_[index];
+    std::wstring folder = entry.Path();
+    if (!folder.ends_with(L'\\')) folder += L'\\';
+    auto* item = new TFolderMenuItem(owner, folder);
+    item->SetHint(listed[index - desktopEntries]);
+    item->SetCaption(DesktopCaption(FolderDisplayName(folder), std::cref(fits)));
+    const int tag = static_cast<int>(index);
+    item->SetTag(tag);
+    if (tag > 0 && tag % rowsPerColumn == 0) item->SetBreak(mbBarBreak);
+    parent.Add(item);
+    bind(*item, entry);
+  }
 }
 
 std::wstring FolderMenu::EntryPath(const TMenuItem& item) const {
@@ -153,8 +198,8 @@ std::wstring FolderMenu::EntryPath(const TMenuItem& item) const {
     return folder->Folder() + item.Hint();
   const int index = item.Tag();
   if (parent->Parent() || index < 0 || index >= static_cast<int>(topEntries_.size())) return {};
-  const std::wstring& folder = topEntries_[index].Folder;
-  return folder.empty() ? std::wstring() : folder + item.Hint();
+  const DesktopEntry& entry = topEntries_[index];
+  return entry.Folder.empty() ? std::wstring() : entry.Path();
 }
 
 bool FolderMenu::Replace(const std::wstring& key,

@@ -95,9 +95,16 @@ public:
   // shared Desktop merged with the user's) to parent, owned by owner, tagged
   // from 0; their images go into images. The sub-items of the folders' items
   // have no owner: they go with their parent item.
-  void AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders, TImageList& images,
-                 int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
-                 const BindEntryItem& bind, const FindPicturesCall& find);
+  // Then, after a separator when entries came before, one folder item per
+  // listed folder (its full path, with or without "\"), in their order: named
+  // by its last component (its drive for a root), its hint the path, tagged
+  // and broken into columns on from the entries, its picture a folder's, its
+  // sub-menu listing it when it opens. Nothing of the listed folders is read
+  // here, so a missing one still shows its item (and its sub-menu the reason).
+  void AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders,
+                 const std::vector<std::wstring>& listed, TImageList& images, int rowsPerColumn,
+                 const CaptionLimit& captions, TComponent* owner, const BindEntryItem& bind,
+                 const FindPicturesCall& find);
 
   // Starts over for the menu of one folder (folder followed by "\"), its
   // entries at the top level of parent, made as a sub-menu's (not owned,
@@ -137,7 +144,8 @@ public:
   // The keys of the tray entries.
   const std::vector<std::wstring>& TrayKeys() const;
 
-  // The entries of the last AppendTop, by entry index (the tag of its item).
+  // The entries of the last AppendTop, by entry index (the tag of its item),
+  // the listed folders' after the Desktop's.
   const std::vector<DesktopEntry>& TopEntries() const { return topEntries_; }
   // The full path of the entry an item stands for, at any depth; empty for
   // an item that is no entry's.

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A folder listed in the settings shows in the tray menu after the Desktop's
+# entries and a separator, before the separator, "Options" and "Exit";
+# pointing at it shows its entries in a sub-menu, and a click on one starts
+# it from the listed folder. With ShowDesktop "0" the menu holds the listed
+# folder, Options and Exit only.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
+e2e_init "$@"
+e2e_setup
+
+DESKTOP="$E2E_WORK/Listed Desktop"
+mkdir -p "$DESKTOP"
+printf 'desktop\n' >"$DESKTOP/Desktop only.txt"
+tray_name_desktop "$(winepath_w "$DESKTOP")"
+LISTED="$E2E_WORK/Listed Tools"
+mkdir -p "$LISTED"
+cp "$E2E_RECORDER" "$LISTED/Recorder.exe"
+printf 'notes\n' >"$LISTED/zeta notes.txt"
+LISTED_W=$(winepath_w "$LISTED")
+
+# list_folder SHOWDESKTOP: the folder as the first (and only) listed one.
+# Before trelvix.exe starts: it reads the settings once, at start.
+list_folder() {
+  reg_import <<EOF_REG || e2e_fail "cannot list the folder"
+[HKEY_CURRENT_USER\\Software\\Quorvane\\Trelvix]
+"ShowDesktop"="$1"
+
+[HKEY_CURRENT_USER\\Software\\Quorvane\\Trelvix\\Folders]
+"1"="${LISTED_W//\\/\\\\}"
+EOF_REG
+}
+
+# Rows of the styled menus are 20 pixels high; the first starts a few pixels
+# below the window's top, and the last ends as far above its bottom. The
+# separators are the platform's own, of another height.
+ROW_HEIGHT=20
+ROW_OFFSET=3
+
+visible_menus() {
+  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '
+}
+menu_count_is() { [ "$(visible_menus | grep -c .)" = "$1" ]; }
+recorder_lines_at_least() { [ "$(e2e_recorder_lines | grep -c .)" -ge "$1" ]; }
+
+# open_listed_folder Y: points at the listed folder's item at Y of the open
+# tray menu and waits for its sub-menu of the folder's two entries; sets
+# SUB_LEFT SUB_TOP.
+open_listed_folder() {
+  xdotool mousemove $((MENU_LEFT + 60)) "$1"
+  e2e_wait 15 "the sub-menu of the listed folder" menu_count_is 2
+  local left top right bottom
+  read -r left top right bottom < <(visible_menus | grep -vxF "$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM" | head -n 1)
+  echo "listed folder's sub-menu: $left,$top to $right,$bottom"
+  [ $((bottom - top)) -ge $((2 * ROW_HEIGHT)) ] && [ $((bottom - top)) -lt $((3 * ROW_HEIGHT)) ] ||
+    e2e_fail "the listed folder's sub-menu is $((bottom - top)) high, not two rows"
+  SUB_LEFT=$left
+  SUB_TOP=$top
+}
+
+# --- After the Desktop's entries and a separator -----------------------------------
+list_folder 1
+e2e_start_trelvix
+e2e_wait_main_window
+e2e_find_tray_icon
+tray_open_menu
+height=$((MENU_BOTTOM - MENU_TOP))
+echo "tray menu: $MENU_LEFT,$MENU_TOP to $MENU_RIGHT,$MENU_BOTTOM"
+# "Desktop only.txt", separator, "Listed Tools", separator, Options, Exit.
+SEPARATOR=$(((height - 2 * ROW_OFFSET - 4 * ROW_HEIGHT) / 2))
+echo "separators $SEPARATOR high"
+[ "$SEPARATOR" -ge 3 ] && [ "$SEPARATOR" -lt "$ROW_HEIGHT" ] &&
+  [ $((2 * ROW_OFFSET + 4 * ROW_HEIGHT + 2 * SEPARATOR)) = "$height" ] ||
+  e2e_fail "the tray menu is $height high: not four rows and two separators"
+e2e_screenshot listed-folders-menu >/dev/null
+# Nothing opens on the Desktop's entry, the listed folder's item cascades.
+xdotool mousemove $((MENU_LEFT + 60)) $((MENU_TOP + ROW_OFFSET + ROW_HEIGHT / 2))
+listed_y=$((MENU_TOP + ROW_OFFSET + ROW_HEIGHT + SEPARATOR + ROW_HEIGHT / 2))
+open_listed_folder "$listed_y"
+e2e_screenshot listed-folder-open >/dev/null
+# "Recorder.exe" before "zeta notes.txt", as Explorer sorts them.
+y=$((SUB_TOP + ROW_OFFSET + ROW_HEIGHT / 2))
+xdotool mousemove $((SUB_LEFT + 30)) "$y"
+click_at $((SUB_LEFT + 30)) "$y"
+e2e_wait 15 "the menus to close after the click" tray_menu_gone
+e2e_wait 30 "the recorder started from the listed folder" recorder_lines_at_least 1
+dir=$(e2e_recorder_lines | sed -n 1p | cut -f 2)
+[ "${dir%\\}" = "$LISTED_W" ] || e2e_fail "the entry started in '$dir', not '$LISTED_W'"
+e2e_stop_trelvix || e2e_fail "trelvix.exe did not end"
+
+# --- Without the Desktop's entries: the folder, Options and Exit --------------------
+list_folder 0
+e2e_start_trelvix
+e2e_wait_main_window
+e2e_find_tray_icon
+tray_open_menu
+height=$((MENU_BOTTOM - MENU_TOP))
+echo "tray menu without the Desktop: $MENU_LEFT,$MENU_TOP to $MENU_RIGHT,$MENU_BOTTOM"
+[ $((2 * ROW_OFFSET + 3 * ROW_HEIGHT + SEPARATOR)) = "$height" ] ||
+  e2e_fail "the tray menu without the Desktop is $height high: not three rows and a separator"
+open_listed_folder $((MENU_TOP + ROW_OFFSET + ROW_HEIGHT / 2))
+click_at 300 5
+e2e_wait 15 "the menus to close" tray_menu_gone
+e2e_pass
