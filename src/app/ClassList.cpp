@@ -6,17 +6,20 @@
 #include "menus97/PopupMenus97.h"
 #include "tray/Tray.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/CheckBox.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
 #include "ui/controls/HotKey.h"
 #include "ui/controls/Image.h"
 #include "ui/controls/Label.h"
-#include "ui/controls/OpenDialog.h"
+#include "ui/controls/ListView.h"
 #include "ui/controls/PageControl.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/RadioButton.h"
 #include "ui/controls/SpeedButton.h"
 #include "ui/controls/TabSheet.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/OpenDialog.h"
 #include "ui/forms/FormReader.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MainMenu.h"
@@ -42,6 +45,9 @@ void RegisterTrelvixClasses() {
   RegisterComponentClass<TRadioButton>(L"TRadioButton");
   RegisterComponentClass<TImage>(L"TImage");
   RegisterComponentClass<TOpenDialog>(L"TOpenDialog");
+  RegisterComponentClass<TFolderDialog>(L"TFolderDialog");
+  RegisterComponentClass<TCheckBox>(L"TCheckBox");
+  RegisterComponentClass<TListView>(L"TListView");
   RegisterComponentClass<TPopupMenus97>(L"TPopupMenus97");
   RegisterComponentClass<TMainMenus97>(L"TMainMenus97");
   RegisterComponentClass<TPanel>(L"TPanel");

@@ -4,19 +4,27 @@
 #include "app/MainFormHotkey.h"
 #include "app/TrayLaunchRule.h"
 #include "dialogs/LinkLabel.h"
+#include "folders/DesktopCaption.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/CheckBox.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
 #include "ui/controls/HotKey.h"
 #include "ui/controls/Image.h"
 #include "ui/controls/Label.h"
-#include "ui/controls/OpenDialog.h"
+#include "ui/controls/ListView.h"
 #include "ui/controls/PageControl.h"
 #include "ui/controls/RadioButton.h"
 #include "ui/controls/TabSheet.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/OpenDialog.h"
 #include "ui/forms/FormReader.h"
+#include "ui/graphics/Dpi.h"
+#include "ui/system/AssociatedIcon.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace trelvix {
 
@@ -70,9 +78,15 @@ TNotifyEvent TOptions::FindMethod(std::wstring_view name) {
     void (TOptions::*Handler)(TObject*);
   };
   static constexpr Method kMethods[] = {
-      {L"FormShow", &TOptions::FormShow},         {L"OkClick", &TOptions::OkClick},
-      {L"CancelClick", &TOptions::CancelClick},   {L"FindClick", &TOptions::FindClick},
+      {L"FormShow", &TOptions::FormShow},
+      {L"OkClick", &TOptions::OkClick},
+      {L"CancelClick", &TOptions::CancelClick},
+      {L"FindClick", &TOptions::FindClick},
       {L"Button1Click", &TOptions::Button1Click},
+      {L"AddFolderClick", &TOptions::AddFolderClick},
+      {L"RemoveFolderClick", &TOptions::RemoveFolderClick},
+      {L"MoveUpClick", &TOptions::MoveUpClick},
+      {L"MoveDownClick", &TOptions::MoveDownClick},
   };
   for (const Method& method : kMethods)
     if (method.Name == name)
@@ -99,6 +113,15 @@ void TOptions::Loaded() {
   Bind(*this, Label4, L"Label4", L"TLabel");
   Bind(*this, HotKey1, L"HotKey1", L"THotKey");
   Bind(*this, HotkeyState, L"HotkeyState", L"TLabel");
+  Bind(*this, Folders, L"Folders", L"TTabSheet");
+  Bind(*this, FolderList, L"FolderList", L"TListView");
+  Bind(*this, ShowDesktop, L"ShowDesktop", L"TCheckBox");
+  Bind(*this, AddFolder, L"AddFolder", L"TButton");
+  Bind(*this, RemoveFolder, L"RemoveFolder", L"TButton");
+  Bind(*this, MoveUp, L"MoveUp", L"TButton");
+  Bind(*this, MoveDown, L"MoveDown", L"TButton");
+  Bind(*this, FoldersOk, L"FoldersOk", L"TButton");
+  Bind(*this, FoldersCancel, L"FoldersCancel", L"TButton");
   Bind(*this, About, L"About", L"TTabSheet");
   Bind(*this, Label2, L"Label2", L"TLabel");
   Bind(*this, Label3, L"Label3", L"TLabel");
@@ -110,6 +133,12 @@ void TOptions::Loaded() {
   Bind(*this, Label7, L"Label7", L"TLabel");
   Bind(*this, Button1, L"Button1", L"TButton");
   Bind(*this, OpenDialog1, L"OpenDialog1", L"TOpenDialog");
+  Bind(*this, FolderDialog1, L"FolderDialog1", L"TFolderDialog");
+  if (!folderImages_) folderImages_.reset(new TImageList(nullptr));
+  FolderList->SetSmallImages(folderImages_.get());
+  FolderList->OnChange = [this](TObject*) { UpdateFolderButtons(); };
+  FolderList->OnKeyDown = [this](TObject*, WORD key) { FolderListKeyDown(key); };
+  UpdateFolderButtons();
 }
 
 void TOptions::FormShow(TObject*) {
@@ -119,6 +148,9 @@ void TOptions::FormShow(TObject*) {
   shownHotkey_ = LauncherSettings.MenuHotkey;
   HotKey1->SetHotKey(ControlValueOf(shownHotkey_));
   HotkeyState->SetCaption(MainFormHotkeyProblem());
+  folders_ = LauncherSettings.Folders;
+  ShowDesktop->SetChecked(LauncherSettings.ShowDesktop);
+  ShowFolders(folders_.empty() ? -1 : 0);
 }
 
 void TOptions::OkClick(TObject*) {
@@ -127,6 +159,7 @@ void TOptions::OkClick(TObject*) {
   const WORD typed = HotKey1->HotKey();
   LauncherSettings.SaveHotkey(typed == ControlValueOf(shownHotkey_) ? shownHotkey_
                                                                     : HotkeyOfControlValue(typed));
+  LauncherSettings.SaveFolders(folders_, ShowDesktop->Checked());
   if (const std::optional<std::wstring> problem =
           ApplyMainFormHotkey(LauncherSettings.MenuHotkey)) {
     HotkeyState->SetCaption(*problem);
@@ -145,5 +178,73 @@ void TOptions::FindClick(TObject*) {
 }
 
 void TOptions::Button1Click(TObject*) { Close(); }
+
+// Every row shows the shell's folder picture, found without opening the
+// folder: a folder on a share that does not answer must not hold the dialog.
+void TOptions::ShowFolders(int selected) {
+  const int size = ScaleToDpi(TImageList::kDefaultSize, static_cast<UINT>(PixelsPerInch));
+  if (folderImages_->Width() != size || folderImages_->Count() == 0) {
+    folderImages_->SetWidth(size);
+    folderImages_->SetHeight(size);
+    folderImages_->Clear();
+    if (UniqueHIcon icon = KindIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY))
+      folderImages_->AddIcon(icon.get());
+    FolderList->SetSmallImages(folderImages_.get());
+  }
+  const int image = folderImages_->Count() > 0 ? 0 : -1;
+  std::vector<TListView::Item> rows;
+  for (const ListedFolder& folder : folders_)
+    rows.push_back({FolderDisplayName(folder.Path), {folder.Path}, image});
+  FolderList->SetItems(std::move(rows));
+  FolderList->SetItemIndex(selected);
+  UpdateFolderButtons();
+}
+
+void TOptions::UpdateFolderButtons() {
+  const int selected = FolderList->ItemIndex();
+  const int count = static_cast<int>(folders_.size());
+  const bool hadFocus = RemoveFolder->Focused() || MoveUp->Focused() || MoveDown->Focused();
+  RemoveFolder->SetEnabled(selected >= 0);
+  MoveUp->SetEnabled(selected > 0);
+  MoveDown->SetEnabled(selected >= 0 && selected + 1 < count);
+  // A button that goes grey while it has the focus would leave the keyboard nowhere.
+  if (hadFocus && !(RemoveFolder->Focused() && RemoveFolder->Enabled()) &&
+      !(MoveUp->Focused() && MoveUp->Enabled()) && !(MoveDown->Focused() && MoveDown->Enabled()))
+    FolderList->SetFocus();
+}
+
+void TOptions::AddFolderClick(TObject*) {
+  if (!FolderDialog1->Execute()) return;
+  const std::wstring& path = FolderDialog1->Path();
+  const auto listed = std::find_if(folders_.begin(), folders_.end(), [&](const ListedFolder& f) {
+    return SameFolderPath(f.Path, path);
+  });
+  const auto place = listed - folders_.begin();
+  if (listed == folders_.end()) folders_.push_back(ListedFolder::Picked(path));
+  ShowFolders(static_cast<int>(place));
+  FolderList->SetFocus();
+}
+
+void TOptions::RemoveFolderClick(TObject*) {
+  const int selected = FolderList->ItemIndex();
+  if (selected < 0 || selected >= static_cast<int>(folders_.size())) return;
+  folders_.erase(folders_.begin() + selected);
+  ShowFolders(std::min(selected, static_cast<int>(folders_.size()) - 1));
+}
+
+void TOptions::MoveUpClick(TObject*) { MoveFolder(-1); }
+void TOptions::MoveDownClick(TObject*) { MoveFolder(1); }
+
+void TOptions::MoveFolder(int by) {
+  const int selected = FolderList->ItemIndex();
+  const int target = selected + by;
+  if (selected < 0 || target < 0 || target >= static_cast<int>(folders_.size())) return;
+  std::swap(folders_[selected], folders_[target]);
+  ShowFolders(target);
+}
+
+void TOptions::FolderListKeyDown(WORD key) {
+  if (key == VK_DELETE) RemoveFolderClick(FolderList);
+}
 
 } // namespace trelvix

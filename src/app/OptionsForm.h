@@ -1,18 +1,24 @@
 #pragma once
 #include "app/Hotkey.h"
+#include "app/ListedFolder.h"
 #include "ui/forms/Form.h"
+#include "ui/graphics/ImageList.h"
 
 #include <optional>
+#include <vector>
 
 namespace trelvix {
 
 class TButton;
+class TCheckBox;
 class TEdit;
+class TFolderDialog;
 class TGroupBox;
 class THotKey;
 class TImage;
 class TLabel;
 class TLinkLabel;
+class TListView;
 class TOpenDialog;
 class TPageControl;
 class TRadioButton;
@@ -20,8 +26,10 @@ class TTabSheet;
 
 // The options dialog: created hidden at start-up, shown on demand and reused
 // for the life of the process. Its General page edits the launcher settings
-// (the application, its window state and the click that starts it), its About
-// page shows the product, its version and the maker's links.
+// (the application, its window state and the click that starts it), its
+// Folders page the folders the tray menu lists and whether it shows the
+// Desktop's entries, its About page shows the product, its version and the
+// maker's links. Ok and Cancel do the same on every page.
 class TOptions : public TForm {
 public:
   explicit TOptions(TComponent* owner) : TForm(owner) {}
@@ -44,6 +52,13 @@ public:
   // on, stored only by Ok.
   void FindClick(TObject* sender);
   void Button1Click(TObject* sender);
+  // The Folders page: a folder picked with the system's folder dialog is
+  // listed last and selected (one listed already is only selected); the
+  // selected one is removed, or moved one place. Stored only by Ok.
+  void AddFolderClick(TObject* sender);
+  void RemoveFolderClick(TObject* sender);
+  void MoveUpClick(TObject* sender);
+  void MoveDownClick(TObject* sender);
 
   // The components, found by name once the description is read.
   TPageControl* PageControl1 = nullptr;
@@ -63,6 +78,15 @@ public:
   TLabel* Label4 = nullptr;
   THotKey* HotKey1 = nullptr;
   TLabel* HotkeyState = nullptr; // why there is no hotkey, when there is a reason
+  TTabSheet* Folders = nullptr;
+  TListView* FolderList = nullptr;
+  TCheckBox* ShowDesktop = nullptr;
+  TButton* AddFolder = nullptr;
+  TButton* RemoveFolder = nullptr;
+  TButton* MoveUp = nullptr;
+  TButton* MoveDown = nullptr;
+  TButton* FoldersOk = nullptr;
+  TButton* FoldersCancel = nullptr;
   TTabSheet* About = nullptr;
   TLabel* Label2 = nullptr;
   TLabel* Label3 = nullptr;
@@ -74,11 +98,23 @@ public:
   TLabel* Label7 = nullptr;
   TButton* Button1 = nullptr;
   TOpenDialog* OpenDialog1 = nullptr;
+  TFolderDialog* FolderDialog1 = nullptr;
+
+  // The folders as the Folders page lists them now.
+  const std::vector<ListedFolder>& ShownFolders() const { return folders_; }
 
   void Loaded() override;
 
 private:
-  std::optional<Hotkey> shownHotkey_; // what the last showing put in HotKey1
+  // Lists folders_ with the row selected (-1 for none) and sets the buttons.
+  void ShowFolders(int selected);
+  void UpdateFolderButtons();
+  void MoveFolder(int by);
+  void FolderListKeyDown(WORD key);
+
+  std::optional<Hotkey> shownHotkey_;      // what the last showing put in HotKey1
+  std::vector<ListedFolder> folders_;      // the Folders page's list, until Ok stores it
+  TComponentPtr<TImageList> folderImages_; // the rows' pictures
 };
 
 extern TOptions* Options;

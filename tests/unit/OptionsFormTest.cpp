@@ -2,22 +2,24 @@
 // its layout, the mapping between its controls and the launcher settings, its
 // buttons and its keyboard, on real windows with HKEY_CURRENT_USER redirected.
 #include "app/OptionsForm.h"
+#include "OptionsFixture.h"
 #include "ScratchRegistry.h"
 #include "TestSupport.h"
 #include "TrelvixVersion.h"
 #include "app/LauncherSettings.h"
 #include "dialogs/LinkLabel.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/CheckBox.h"
 #include "ui/controls/CustomLabel.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
 #include "ui/controls/HotKey.h"
 #include "ui/controls/Image.h"
 #include "ui/controls/Label.h"
-#include "ui/controls/OpenDialog.h"
 #include "ui/controls/PageControl.h"
 #include "ui/controls/RadioButton.h"
 #include "ui/controls/TabSheet.h"
+#include "ui/dialogs/OpenDialog.h"
 #include "ui/forms/FormReader.h"
 #include "ui/graphics/Dpi.h"
 #include "ui/system/Registry.h"
@@ -70,52 +72,18 @@ BOOL WINAPI ScriptedFileDialog(OPENFILENAMEW* data) {
   return script.Confirm ? TRUE : FALSE;
 }
 
-class OptionsFormTest : public test::ScratchRegistryTest {
+class OptionsFormTest : public test::OptionsFixture {
 protected:
   void SetUp() override {
-    ScratchRegistryTest::SetUp();
-    test::ReportedErrors().clear();
     Script() = FileDialogScript();
     savedFileDialog_ = TOpenDialog::GetOpenFileNameCall;
     TOpenDialog::GetOpenFileNameCall = &ScriptedFileDialog;
-    options_.reset(new TOptions(Application));
-    options_->ReadForm();
+    OptionsFixture::SetUp();
   }
   void TearDown() override {
-    options_.reset();
+    OptionsFixture::TearDown();
     TOpenDialog::GetOpenFileNameCall = savedFileDialog_;
-    LauncherSettings = TLauncherSettings();
   }
-
-  // Shows the dialog as "Options" does: shown, then focused.
-  void Open() {
-    options_->Show();
-    options_->SetFocus();
-    test::PumpPending();
-  }
-  // A press as the user makes it: the platform's click on the button window.
-  static void Press(TWinControl* button) {
-    SendMessageW(button->Handle(), BM_CLICK, 0, 0);
-    test::PumpPending();
-  }
-  // A key as the message loop hands it to the form, with modifier keys held.
-  bool Key(UINT message, WPARAM key, std::initializer_list<int> held = {}) {
-    BYTE state[256];
-    GetKeyboardState(state);
-    for (int modifier : held) state[modifier] = 0x80;
-    SetKeyboardState(state);
-    MSG msg{GetFocus(), message, key, message == WM_SYSCHAR ? (1 << 29) : 0};
-    const bool handled = options_->HandleDialogMessage(msg);
-    for (int modifier : held) state[modifier] = 0;
-    SetKeyboardState(state);
-    test::PumpPending();
-    return handled;
-  }
-  bool KeyDown(WPARAM key, std::initializer_list<int> held = {}) {
-    return Key(WM_KEYDOWN, key, held);
-  }
-  static TWinControl* FocusedControl() { return TWinControl::FromHandle(GetFocus()); }
-  bool Shown() const { return options_->Visible() && IsWindowVisible(options_->Handle()); }
 
   std::vector<TRadioButton*> Checked() const {
     std::vector<TRadioButton*> checked;
@@ -125,7 +93,6 @@ protected:
     return checked;
   }
 
-  TComponentPtr<TOptions> options_;
   TOpenDialog::TGetOpenFileName savedFileDialog_ = nullptr;
 };
 
@@ -163,6 +130,19 @@ TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
       {L"Label4", L"TLabel", L"General", {8, 140}, L"Hotkey for the menu :", -1},
       {L"HotKey1", L"THotKey", L"General", {120, 136, 120 + 105, 136 + 21}, nullptr, 6},
       {L"HotkeyState", L"TLabel", L"General", {8, 162}, L"", -1},
+      {L"FolderList", L"TListView", L"Folders", {8, 8, 8 + 248, 8 + 153}, nullptr, 0},
+      {L"ShowDesktop",
+       L"TCheckBox",
+       L"Folders",
+       {8, 168, 8 + 248, 168 + 17},
+       L"&Show the Desktop's entries",
+       1},
+      {L"AddFolder", L"TButton", L"Folders", {264, 8, 264 + 81, 8 + 25}, L"&Add...", 2},
+      {L"RemoveFolder", L"TButton", L"Folders", {264, 36, 264 + 81, 36 + 25}, L"&Remove", 3},
+      {L"MoveUp", L"TButton", L"Folders", {264, 64, 264 + 81, 64 + 25}, L"Move &up", 4},
+      {L"MoveDown", L"TButton", L"Folders", {264, 92, 264 + 81, 92 + 25}, L"Move &down", 5},
+      {L"FoldersOk", L"TButton", L"Folders", {264, 128, 264 + 81, 128 + 25}, L"Ok", 6},
+      {L"FoldersCancel", L"TButton", L"Folders", {264, 160, 264 + 81, 160 + 25}, L"Cancel", 7},
       {L"Label2", L"TLabel", L"About", {72, 8}, L"Quorvane Trelvix", -1},
       {L"Label5", L"TLabel", L"About", {8, 72}, L"Internet :", -1},
       {L"Label6", L"TLabel", L"About", {8, 112}, L"email :", -1},
@@ -205,16 +185,19 @@ TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
     }
   }
   // The pages, in order, fill the page control below its tabs.
-  ASSERT_EQ(options_->PageControl1->PageCount(), 2);
+  ASSERT_EQ(options_->PageControl1->PageCount(), 3);
   EXPECT_EQ(options_->PageControl1->Pages(0), options_->General);
-  EXPECT_EQ(options_->PageControl1->Pages(1), options_->About);
+  EXPECT_EQ(options_->PageControl1->Pages(1), options_->Folders);
+  EXPECT_EQ(options_->PageControl1->Pages(2), options_->About);
   EXPECT_EQ(options_->General->Caption(), L"General");
+  EXPECT_EQ(options_->Folders->Caption(), L"Folders");
   EXPECT_EQ(options_->About->Caption(), L"About");
   EXPECT_EQ(options_->PageControl1->ActivePage(), options_->General);
   const RECT area = options_->PageControl1->DisplayRect();
   EXPECT_EQ(options_->General->BoundsRect().top, area.top);
   EXPECT_EQ(options_->General->Width(), area.right - area.left);
   EXPECT_TRUE(IsWindowVisible(options_->General->Handle()));
+  EXPECT_FALSE(IsWindowVisible(options_->Folders->Handle()));
   EXPECT_FALSE(IsWindowVisible(options_->About->Handle()));
   // Buttons, the opening page's default, the link labels, the picture, the version.
   EXPECT_TRUE(options_->Ok->Default());
@@ -222,6 +205,8 @@ TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
   EXPECT_TRUE(options_->Cancel->Cancel());
   EXPECT_TRUE(options_->Button1->Default());
   EXPECT_TRUE(options_->Button1->Cancel());
+  EXPECT_TRUE(options_->FoldersOk->Default());
+  EXPECT_TRUE(options_->FoldersCancel->Cancel());
   EXPECT_EQ(GetWindowLongW(options_->Ok->Handle(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_EQ(options_->Label3->Caption(), L"Version " TRELVIX_VERSION_TEXT_W);
   EXPECT_EQ(options_->LinkLabel1->LinkTo, options_->LinkLabel1->Caption());
@@ -234,6 +219,7 @@ TEST_F(OptionsFormTest, ControlsAreLaidOutAsDescribed) {
   }
   ASSERT_NE(options_->Image1->Picture().Handle(), nullptr);
   EXPECT_NE(options_->OpenDialog1, nullptr);
+  EXPECT_NE(options_->FolderDialog1, nullptr);
 }
 
 // --- Text that fits, at every scale ------------------------------------------
@@ -267,7 +253,7 @@ HFONT FontOf(TControl& control) {
 
 // Room the platform's controls keep beside their text, at 96 dpi.
 constexpr int kButtonTextMargin = 3;     // each side of a push button's text
-constexpr int kRadioBoxWithGap = 13 + 4; // a radio button's circle and its gap
+constexpr int kRadioBoxWithGap = 13 + 4; // a radio button's circle (a check box's box) and its gap
 constexpr int kGroupCaptionIndent = 8;   // a group box's caption from either edge
 constexpr int kTabTextMargin = 2;        // each side of a tab's caption
 
@@ -298,7 +284,7 @@ TEST_F(OptionsFormTest, EveryCaptionFitsItsControlAt96And144Dpi) {
       if (dynamic_cast<TButton*>(control)) {
         EXPECT_LE(text.cx + 2 * scaled(kButtonTextMargin), client.right);
         EXPECT_LE(text.cy + 2 * scaled(kButtonTextMargin), client.bottom);
-      } else if (dynamic_cast<TRadioButton*>(control)) {
+      } else if (dynamic_cast<TRadioButton*>(control) || dynamic_cast<TCheckBox*>(control)) {
         EXPECT_LE(text.cx + scaled(kRadioBoxWithGap), client.right);
         EXPECT_LE(text.cy, client.bottom);
       } else if (dynamic_cast<TGroupBox*>(control)) {
@@ -581,7 +567,8 @@ TEST_F(OptionsFormTest, EnterPressesTheActiveButtonAndEscapeTheCancelButton) {
 
 TEST_F(OptionsFormTest, TheAboutPageClosesWithEscapeEnterAndAltO) {
   Open();
-  KeyDown(VK_TAB, {VK_CONTROL});
+  // Ctrl+Shift+Tab goes round from the first page to the last.
+  KeyDown(VK_TAB, {VK_CONTROL, VK_SHIFT});
   EXPECT_EQ(options_->PageControl1->ActivePage(), options_->About);
   EXPECT_TRUE(IsWindowVisible(options_->About->Handle()));
   EXPECT_FALSE(IsWindowVisible(options_->General->Handle()));
@@ -598,8 +585,10 @@ TEST_F(OptionsFormTest, TheAboutPageClosesWithEscapeEnterAndAltO) {
     EXPECT_EQ(options_->PageControl1->ActivePage(), options_->About);
   }
   EXPECT_FALSE(ScratchRegistry::KeyExists(kLauncherSettingsKey));
-  KeyDown(VK_TAB, {VK_CONTROL, VK_SHIFT});
+  KeyDown(VK_TAB, {VK_CONTROL});
   EXPECT_EQ(options_->PageControl1->ActivePage(), options_->General);
+  KeyDown(VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(options_->PageControl1->ActivePage(), options_->Folders);
 }
 
 TEST_F(OptionsFormTest, ShowingAgainWhileVisibleDoesNotRefillTheControls) {

@@ -24,8 +24,9 @@ TEST_F(StartupFormsTest, OptionsFormIsCreatedHiddenAsADialogInTheMiddleOfTheScre
   EXPECT_EQ(options->Font().Charset(), DEFAULT_CHARSET);
   EXPECT_EQ(options->Font().Color(), clWindowText);
   EXPECT_EQ(options->Font().Style(), 0u);
-  EXPECT_EQ(options->ComponentCount(), 28); // every component of the dialog, the open dialog last
-  EXPECT_EQ(options->Components(27)->Name(), L"OpenDialog1");
+  EXPECT_EQ(options->ComponentCount(), 38); // every component of the dialog, its dialogs last
+  EXPECT_EQ(options->Components(36)->Name(), L"OpenDialog1");
+  EXPECT_EQ(options->Components(37)->Name(), L"FolderDialog1");
 
   HWND wnd = options->Handle();
   EXPECT_FALSE(options->Visible());

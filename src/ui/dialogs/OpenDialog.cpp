@@ -1,7 +1,6 @@
-#include "ui/controls/OpenDialog.h"
+#include "ui/dialogs/OpenDialog.h"
 
-#include "ui/forms/Application.h"
-#include "ui/forms/Form.h"
+#include "ui/dialogs/DialogOwner.h"
 #include "ui/forms/PropertySetters.h"
 
 #include <algorithm>
@@ -24,15 +23,6 @@ std::wstring PlatformFilter(const std::wstring& filter) {
   result.push_back(L'\0');
   result.push_back(L'\0');
   return result;
-}
-
-// The shown window of the form that owns the dialog, else the application's.
-HWND DialogOwner(const TComponent& dialog) {
-  for (TComponent* owner = dialog.Owner(); owner; owner = owner->Owner())
-    if (auto* form = dynamic_cast<TForm*>(owner);
-        form && form->HandleAllocated() && form->Visible())
-      return form->Handle();
-  return Application ? Application->Handle() : nullptr;
 }
 
 } // namespace
