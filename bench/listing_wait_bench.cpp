@@ -20,6 +20,7 @@
 #include "folders/FolderMenu.h"
 #include "tray/Tray.h"
 #include "ui/forms/Application.h"
+#include "ui/graphics/ImageList.h"
 #include "ui/menus/OpenMenuWindows.h"
 #include "ui/menus/PopupList.h"
 #include "ui/menus/PopupMenu.h"
@@ -39,17 +40,6 @@ constexpr double kFrame = 1000.0 / 60.0; // one frame at 60 Hz
 constexpr double kAnswerGoal = 100.0;    // ms
 constexpr UINT kRunLimit = 30000;        // ms a run may take at most
 constexpr DWORD kProbeInterval = 5;      // ms between the probe's messages
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
-}
 
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
@@ -189,6 +179,10 @@ int wmain(int argc, wchar_t** argv) {
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     }
     TheDesktopMenu().BeforeListing = nullptr;
+    // The icon worker done before the form and the folder go, so that the
+    // process does not end inside a lookup.
+    if (auto* images = dynamic_cast<TImageList*>(form->FindComponent(L"ImageList1")))
+      TheDesktopMenu().WaitForPictures(*images);
   }
   RemoveTree(folder);
   return status;
