@@ -11,6 +11,18 @@
 
 namespace trelvix::bench {
 
+// Milliseconds on the performance counter.
+inline double Now() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
+}
+
 // HKEY_CURRENT_USER sent to a scratch key for the life of the object, so that
 // the user's own settings and Desktop are not touched.
 class ScratchUserKey {

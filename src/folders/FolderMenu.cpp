@@ -122,6 +122,33 @@ void AppendContent(TMenuItem& parent, const std::wstring& folder, const FolderMe
   }
 }
 
+// Waits at most limit for the listing of folder. Messages that other threads
+// and programs send to this thread's windows meanwhile are answered, so that
+// none of them waits for the file system either.
+std::optional<FolderListing> WaitAnswering(ListingWorker& listings, const std::wstring& folder,
+                                           std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limit;
+  const HANDLE arrived = listings.ArrivalEvent();
+  for (;;) {
+    if (std::optional<FolderListing> listing =
+            listings.WaitFor(folder, std::chrono::milliseconds(0)))
+      return listing;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return std::nullopt;
+    if (!arrived) return listings.WaitFor(folder, std::chrono::milliseconds(left));
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(1, &arrived, static_cast<DWORD>(left), QS_SENDMESSAGE, 0);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      MSG message;
+      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    } else if (woke == WAIT_FAILED) {
+      return listings.WaitFor(folder, std::chrono::milliseconds(left));
+    }
+  }
+}
+
 // The folders of the open sub-menus from the outermost one to item's own.
 EntryIcons::MenuPath MenuPathOf(const TFolderMenuItem& item) {
   EntryIcons::MenuPath path;
@@ -296,7 +323,7 @@ void FolderMenu::Fill(TFolderMenuItem& item, TImageList& images, int rowsPerColu
       if (before) before(folder);
       return ListFolder(folder, setting, *targets);
     });
-    listing = listings.WaitFor(folder, ListingWait);
+    listing = WaitAnswering(listings, folder, ListingWait);
   }
   if (!listing) {
     levels_.emplace_back();

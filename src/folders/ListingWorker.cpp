@@ -23,6 +23,14 @@ struct ListingWorker::Shared {
   bool Notified = false; // a notification went out and nothing was taken since
   int Running = 0;
   NotifyCall Notify;
+  HANDLE ArrivalEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+  Shared() = default;
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    if (ArrivalEvent) CloseHandle(ArrivalEvent);
+  }
 
   // Called with the lock held: keeps listing as its folder's answer and
   // hands back the news to tell, if any.
@@ -31,6 +39,7 @@ struct ListingWorker::Shared {
     std::wstring folder = listing.Folder;
     Found.insert_or_assign(std::move(folder), std::move(listing));
     Changed.notify_all();
+    if (ArrivalEvent) SetEvent(ArrivalEvent);
     if (Notified || !Notify) return nullptr;
     Notified = true;
     return Notify;
@@ -73,6 +82,8 @@ std::optional<FolderListing> ListingWorker::WaitFor(const std::wstring& folder,
   auto found = shared_->Found.extract(folder);
   return std::move(found.mapped());
 }
+
+HANDLE ListingWorker::ArrivalEvent() const { return shared_->ArrivalEvent; }
 
 std::vector<FolderListing> ListingWorker::Take() {
   std::lock_guard lock(shared_->Lock);

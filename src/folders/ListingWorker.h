@@ -1,6 +1,8 @@
 #pragma once
 #include "folders/FolderListing.h"
 
+#include <windows.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,6 +41,9 @@ public:
   // Waits until the listing of folder is there or the time is up, and takes
   // it; none when the time was up first.
   std::optional<FolderListing> WaitFor(const std::wstring& folder, std::chrono::milliseconds limit);
+  // Signalled each time a listing comes (an auto-reset event), for a thread
+  // that waits for other things too.
+  HANDLE ArrivalEvent() const;
   // The listings that came since the last call, one per folder, the newest.
   std::vector<FolderListing> Take();
   // Whether a listing of folder runs now.

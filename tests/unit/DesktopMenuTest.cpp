@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trelvix {
@@ -1169,14 +1170,15 @@ TEST_F(DesktopCascadeTest, AShortcutToAFolderCascadesAndALoopOnlyAsFarAsOpened) 
 // The listings of folders whose path ends in name wait at the gate, as a
 // file system that does not answer would hold them; the others go on.
 std::function<void(const std::wstring&)> HeldListing(std::shared_ptr<test::Gate> gate,
-                                                    std::wstring name) {
+                                                     std::wstring name) {
   return [gate, name](const std::wstring& folder) {
     if (folder.ends_with(L"\\" + name + L"\\")) gate->Pass();
   };
 }
 
 bool ShowsWaitingFor(const TMenuItem& item, const std::wstring& name) {
-  return item.Count() == 1 && item.Items(0)->Caption() == doubleamp(L"Waiting for " + name + L"...") &&
+  return item.Count() == 1 &&
+         item.Items(0)->Caption() == doubleamp(L"Waiting for " + name + L"...") &&
          !item.Items(0)->Enabled() && item.Items(0)->Tag() == -2;
 }
 
@@ -1224,6 +1226,44 @@ TEST_F(DesktopCascadeTest, AListingThatNeverAnswersShowsTheWaitingItemAndHoldsNo
   EXPECT_EQ(gate_->Reached(), 2);
 }
 
+// A window of the GUI thread that notes whether the opening had come back
+// when a message sent from another thread was answered.
+std::atomic<bool> openingReturned{false};
+std::atomic<int> answeredDuringOpening{0};
+LRESULT CALLBACK NotingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_APP && !openingReturned) ++answeredDuringOpening;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(DesktopCascadeTest, WhileAnOpeningWaitsForItsListingMessagesSentToTheProgramAreAnswered) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Slow"));
+  const test::OpenedAtEnd opened{gate_};
+  builder_.BeforeListing = HeldListing(gate_, L"Slow");
+  builder_.ListingWait = std::chrono::seconds(3); // long enough for the other thread to send
+  RebuildWithOpen();
+  WNDCLASSW type{};
+  type.lpfnWndProc = &NotingProc;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"TrelvixTestNoting";
+  RegisterClassW(&type);
+  const HWND window = CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, type.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  openingReturned = false;
+  answeredDuringOpening = 0;
+  std::thread sender([this, window] {
+    // The opening waits once the listing has started.
+    if (gate_->SomeoneWaits()) SendMessageW(window, WM_APP, 0, 0);
+  });
+  TMenuItem* slow = EntryItem(*menu_, L"Slow");
+  EXPECT_TRUE(builder_.FillSubmenu(*menu_, *images_, slow->Handle()));
+  openingReturned = true;
+  sender.join();
+  EXPECT_EQ(answeredDuringOpening, 1);
+  EXPECT_TRUE(ShowsWaitingFor(*slow, L"Slow"));
+  DestroyWindow(window);
+}
+
 TEST_F(DesktopCascadeTest, AListingThatComesWhileItsSubmenuWaitsIsShownWhenItOpensAnew) {
   ASSERT_TRUE(desktop_.AddFolder(L"Slow"));
   ASSERT_TRUE(desktop_.AddFolder(L"Slow\\Sub"));
@@ -1242,8 +1282,8 @@ TEST_F(DesktopCascadeTest, AListingThatComesWhileItsSubmenuWaitsIsShownWhenItOpe
   const std::wstring folder = desktop_.Directory() + L"Slow\\";
   struct Case {
     const wchar_t* Name;
-    bool StillShown;     // the waiting sub-menu still shows when its listing comes
-    bool SiblingOpened;  // another folder's sub-menu opened while it waited
+    bool StillShown;    // the waiting sub-menu still shows when its listing comes
+    bool SiblingOpened; // another folder's sub-menu opened while it waited
     bool Reopened;
   };
   const Case cases[] = {
@@ -1299,10 +1339,12 @@ TEST_F(DesktopCascadeTest, AFolderWithMoreEntriesThanAMenuShowsEndsWithOneItemOp
   RebuildWithOpen();
   TMenuItem* huge = EntryItem(*menu_, L"Huge");
   ASSERT_TRUE(builder_.FillSubmenu(*menu_, *images_, huge->Handle()));
-  ASSERT_TRUE(test::PumpUntil([&] {
-    builder_.ListingsArrived(*menu_);
-    return !builder_.ListingRuns(desktop_.Directory() + L"Huge\\");
-  }, std::chrono::seconds(60)));
+  ASSERT_TRUE(test::PumpUntil(
+      [&] {
+        builder_.ListingsArrived(*menu_);
+        return !builder_.ListingRuns(desktop_.Directory() + L"Huge\\");
+      },
+      std::chrono::seconds(60)));
   if (huge->Count() == 1) { // it took longer than the wait
     ASSERT_TRUE(Open(huge));
   }

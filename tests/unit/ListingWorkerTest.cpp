@@ -72,10 +72,9 @@ TEST(ListingWorker, AListingThatThrowsAnswersWithAnError) {
     DWORD Error;
   };
   const Case cases[] = {
-      {L"C:\\Bad\\", [] () -> FolderListing { throw std::runtime_error("broken"); },
+      {L"C:\\Bad\\", []() -> FolderListing { throw std::runtime_error("broken"); },
        ERROR_GEN_FAILURE},
-      {L"C:\\Huge\\", [] () -> FolderListing { throw std::bad_alloc(); },
-       ERROR_NOT_ENOUGH_MEMORY},
+      {L"C:\\Huge\\", []() -> FolderListing { throw std::bad_alloc(); }, ERROR_NOT_ENOUGH_MEMORY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Folder);
