@@ -119,7 +119,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
 }
 
 void DesktopMenu::ReadCachesOnce() {
-  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut);
+  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut, ShortcutWait);
   if (cacheRead_) return;
   cacheRead_ = true;
   int width = 0, height = 0;
@@ -184,7 +184,7 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
   HoldWorker();
-  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut);
+  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut, ShortcutWait);
   folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images));
   SaveShortcutTargets();
   return true;

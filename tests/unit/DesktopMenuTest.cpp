@@ -116,6 +116,8 @@ protected:
     };
     // No shared Desktop unless a test gives one.
     builder_.SharedDesktop = [this] { return sharedFolder_; };
+    // The shortcuts are read at the first rebuild however slow the machine.
+    builder_.ShortcutWait = std::chrono::seconds(20);
   }
 
   void TearDown() override { gate_->Open(); }
@@ -1206,6 +1208,7 @@ TEST_F(DesktopCascadeTest, WhatShortcutsPointToIsKeptAcrossProcessesAndABadFileI
     builder_.IconOf = [](const std::wstring& path) { return SolidIcon(ColorOf(FileNameOf(path))); };
     builder_.KindIconOf = [](const std::wstring& name, DWORD) { return SolidIcon(ColorOf(name)); };
     builder_.ShortcutTargetsCache = cache;
+    builder_.ShortcutWait = std::chrono::seconds(20);
     builder_.ReadShortcut = [reads](const std::wstring& path, ShortcutReader& reader) {
       ++*reads;
       return reader.Read(path);
