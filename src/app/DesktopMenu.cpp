@@ -133,7 +133,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
 }
 
 void DesktopMenu::ReadCachesOnce() {
-  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut);
+  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut, ShortcutWait);
   if (cacheRead_) return;
   cacheRead_ = true;
   int width = 0, height = 0;
@@ -198,7 +198,7 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
       dynamic_cast<TFolderMenuItem*>(menu.FindItem(reinterpret_cast<UINT_PTR>(submenu), fkHandle));
   if (!folder) return false;
   HoldWorker();
-  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut);
+  folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut, ShortcutWait);
   if (!listings_)
     listings_ = std::make_unique<ListingWorker>([notify = notify_] {
       std::lock_guard lock(notify->Lock);

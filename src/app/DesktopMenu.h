@@ -146,6 +146,9 @@ public:
   // file (see ShortcutTargets); none: the file system and the shell.
   ShortcutTargets::AttributesCall TargetAttributesOf;
   ShortcutTargets::ReadCall ReadShortcut;
+  // How long a menu waits at most for shortcut files not read yet (and a
+  // sub-menu for its shortcuts' targets).
+  std::chrono::milliseconds ShortcutWait = ShortcutTargets::kReadWait;
   // The file that keeps what shortcuts point to across processes (see
   // ShortcutTargetsFile); empty: none. Read with the icon cache, written in
   // the background when something was learnt.

@@ -41,6 +41,8 @@ std::uint64_t Now() {
 // read the files of one call.
 constexpr size_t kReadsPerThread = 16;
 constexpr size_t kMostReadThreads = 4;
+// How many targets' answers a waiting decision hears of at a time.
+constexpr size_t kAnswersPerNews = 32;
 
 // The target's attributes as far as they are known: its own answer, else
 // what the shortcut recorded.
@@ -60,6 +62,7 @@ struct LinkToRead {
 struct ShortcutTargets::Job {
   std::vector<LinkToRead> Read; // then their targets asked
   std::vector<std::wstring> Ask; // shortcuts whose targets to ask
+  bool Waited = false;           // a decision waits for it
 };
 
 struct ShortcutTargets::Shared {
@@ -77,6 +80,7 @@ struct ShortcutTargets::Shared {
   std::unordered_set<std::wstring> Reading, Asking;
   AttributesCall Attributes = &ShortcutTargets::AskFileSystem;
   ReadCall ReadShortcut = &ShortcutTargets::ReadLink;
+  std::chrono::milliseconds Wait = kReadWait;
   int Working = 0; // workers that run
   bool News = false;
   bool Stopping = false;
@@ -122,32 +126,39 @@ ShortcutTargets& ShortcutTargets::operator=(ShortcutTargets&& other) noexcept {
   return *this;
 }
 
-void ShortcutTargets::SetCalls(AttributesCall attributes, ReadCall read) {
+void ShortcutTargets::SetCalls(AttributesCall attributes, ReadCall read,
+                               std::chrono::milliseconds wait) {
   std::lock_guard lock(shared_->Lock);
   shared_->Attributes = attributes ? std::move(attributes) : &AskFileSystem;
   shared_->ReadShortcut = read ? std::move(read) : &ReadLink;
+  shared_->Wait = wait;
 }
 
 std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<DesktopEntry>& entries,
                                                           Asking asking,
-                                                          std::chrono::milliseconds wait) {
+                                                          std::optional<std::chrono::milliseconds> wait) {
   const Clock::time_point start = Clock::now();
   const std::uint64_t shown = Now();
   std::unique_lock lock(shared_->Lock);
-  // Rounds until nothing is missing or the time is up: an answer comes in,
-  // or an ask that started before this call ends and is asked anew.
+  const Clock::time_point deadline = start + wait.value_or(shared_->Wait);
+  // The shortcuts among the entries, and their paths.
+  std::vector<std::pair<const DesktopEntry*, std::wstring>> shortcuts;
+  for (const DesktopEntry& entry : entries)
+    if (IsShortcut(entry)) shortcuts.emplace_back(&entry, entry.Path());
+  // Rounds until nothing is missing or the time is up: answers come in, or
+  // an ask that started before this call ends and is asked anew.
   for (bool first = true;; first = false) {
     Job job;
     bool missing = false;
-    for (const DesktopEntry& entry : entries) {
-      if (!IsShortcut(entry)) continue;
-      std::wstring path = entry.Path();
+    for (const auto& [shortcut, shortcutPath] : shortcuts) {
+      const DesktopEntry& entry = *shortcut;
+      const std::wstring& path = shortcutPath;
       auto known = shared_->Shortcuts.find(path);
       if (known == shared_->Shortcuts.end() ||
           !shared_->Current(known->second, entry.Size, entry.LastWrite)) {
         missing = true;
         if (shared_->Reading.insert(path).second)
-          job.Read.push_back({std::move(path), entry.Size, entry.LastWrite});
+          job.Read.push_back({path, entry.Size, entry.LastWrite});
         continue;
       }
       Shared::Known& current = known->second;
@@ -160,7 +171,7 @@ std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<Desk
       } else {
         due = first && (!current.AskedHere || start - current.AskedAt >= kAskAgainAfter);
       }
-      if (due && shared_->Asking.insert(path).second) job.Ask.push_back(std::move(path));
+      if (due && shared_->Asking.insert(path).second) job.Ask.push_back(path);
     }
     if (!job.Read.empty() || !job.Ask.empty()) {
       // Many shortcut files are read by a few threads at once: each read
@@ -169,6 +180,7 @@ std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<Desk
       const size_t threads =
           std::clamp<size_t>(job.Read.size() / kReadsPerThread, 1, kMostReadThreads);
       std::vector<Job> jobs(threads);
+      for (Job& part : jobs) part.Waited = missing;
       for (size_t i = 0; i < job.Read.size(); ++i) jobs[i % threads].Read.push_back(job.Read[i]);
       jobs[0].Ask = std::move(job.Ask);
       for (Job& part : jobs) {
@@ -182,7 +194,7 @@ std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<Desk
         }
       }
     }
-    if (!missing || shared_->Changed.wait_until(lock, start + wait) == std::cv_status::timeout)
+    if (!missing || shared_->Changed.wait_until(lock, deadline) == std::cv_status::timeout)
       break;
   }
 
@@ -217,10 +229,13 @@ std::vector<DWORD> ShortcutTargets::KnownTargetAttributes(
 }
 
 void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
-  // Background work: the thread that shows the menu goes first.
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-  // The shell's shortcut object wants an apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Background work, unless a menu waits for it: the thread that shows the
+  // menu goes first.
+  if (!job.Waited) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+  // The shell's shortcut object wants an apartment on this thread; asking
+  // targets needs none.
+  const HRESULT com =
+      job.Read.empty() ? S_FALSE : CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   try {
     std::unique_lock lock(shared->Lock);
     const ReadCall read = shared->ReadShortcut;
@@ -249,10 +264,13 @@ void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
           job.Ask.push_back(link.Path);
         shared->Shortcuts.insert_or_assign(std::move(link.Path), Shared::Known{std::move(record)});
         shared->News = true;
-        shared->Changed.notify_all();
         lock.unlock();
       }
     }
+    // A decision that waits hears of the answers in a few batches: each
+    // wakes it to look over all its shortcuts.
+    shared->Changed.notify_all();
+    size_t asked = 0;
     // Several shortcuts to one target: it is asked once.
     std::unordered_map<std::wstring, DWORD> answers;
     for (const std::wstring& path : job.Ask) {
@@ -287,11 +305,11 @@ void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
         known->second.AskStarted = started;
         known->second.AskedAt = Clock::now();
       }
-      shared->Changed.notify_all();
+      if (++asked % kAnswersPerNews == 0 || asked == job.Ask.size()) shared->Changed.notify_all();
       lock.unlock();
     }
   } catch (...) {}
-  if (SUCCEEDED(com)) CoUninitialize();
+  if (!job.Read.empty() && SUCCEEDED(com)) CoUninitialize();
   std::lock_guard lock(shared->Lock);
   --shared->Working;
   shared->Changed.notify_all();

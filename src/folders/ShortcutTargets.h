@@ -57,8 +57,10 @@ public:
   ShortcutTargets(ShortcutTargets&&) noexcept;
   ShortcutTargets& operator=(ShortcutTargets&&) noexcept;
 
-  // The calls the workers use from now on; none: the defaults.
-  void SetCalls(AttributesCall attributes, ReadCall read);
+  // The calls the workers use from now on; none: the defaults. wait: how
+  // long decisions wait from now on when they are not told.
+  void SetCalls(AttributesCall attributes, ReadCall read,
+                std::chrono::milliseconds wait = kReadWait);
 
   // When the targets are asked.
   enum class Asking {
@@ -73,10 +75,12 @@ public:
 
   // Per entry, the folder it opens as a sub-menu: itself, or the folder its
   // shortcut points to, followed by "\"; empty for any other entry. Waits
-  // at most wait for the shortcuts among them that are not read yet (and
-  // with Asking::Now, for their targets).
-  std::vector<std::wstring> CascadeFolders(const std::vector<DesktopEntry>& entries, Asking asking,
-                                           std::chrono::milliseconds wait = kReadWait);
+  // at most wait (none given: kReadWait, or what SetCalls said) for the
+  // shortcuts among them that are not read yet (and with Asking::Now, for
+  // their targets).
+  std::vector<std::wstring> CascadeFolders(
+      const std::vector<DesktopEntry>& entries, Asking asking,
+      std::optional<std::chrono::milliseconds> wait = std::nullopt);
 
   // Per entry, the attributes its shortcut's target is known to have (see
   // CascadeFolders); kNotRead for a shortcut not read yet, 0 for an entry

@@ -121,6 +121,8 @@ protected:
     // A sub-menu shows its entries however busy the machine; the tests of a
     // listing that does not come wait as the program does.
     builder_.ListingWait = std::chrono::seconds(30);
+    // The shortcuts are read at the first rebuild however slow the machine.
+    builder_.ShortcutWait = std::chrono::seconds(20);
   }
 
   void TearDown() override { gate_->Open(); }
@@ -1410,6 +1412,7 @@ TEST_F(DesktopCascadeTest, WhatShortcutsPointToIsKeptAcrossProcessesAndABadFileI
     builder_.IconOf = [](const std::wstring& path) { return SolidIcon(ColorOf(FileNameOf(path))); };
     builder_.KindIconOf = [](const std::wstring& name, DWORD) { return SolidIcon(ColorOf(name)); };
     builder_.ShortcutTargetsCache = cache;
+    builder_.ShortcutWait = std::chrono::seconds(20);
     builder_.ReadShortcut = [reads](const std::wstring& path, ShortcutReader& reader) {
       ++*reads;
       return reader.Read(path);
