@@ -81,15 +81,23 @@ void MakeFolder(const std::wstring& folder, int entries) {
     const std::wstring base = folder + L"\\";
     const std::wstring number = std::to_wstring(i);
     switch (i % 10) {
-    case 5: CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr); break;
-    case 6: emptyFile(base + L"Data " + number + L".nokind"); break;
-    case 7: emptyFile(base + L"Page " + number + L".html"); break;
+    case 5:
+      CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr);
+      break;
+    case 6:
+      emptyFile(base + L"Data " + number + L".nokind");
+      break;
+    case 7:
+      emptyFile(base + L"Page " + number + L".html");
+      break;
     case 8:
     case 9:
       SaveShortcut(base + L"Link " + number + L".lnk",
                    base + L"Text " + std::to_wstring(i - i % 10) + L".txt");
       break;
-    default: emptyFile(base + L"Text " + number + L".txt"); break;
+    default:
+      emptyFile(base + L"Text " + number + L".txt");
+      break;
     }
   }
 }
@@ -191,7 +199,9 @@ Pair TimeInTurn(RunningCopy& copy, int runs, const std::function<double()>& a,
   return {MedianOf(as), MedianOf(bs)};
 }
 
-const char* Verdict(double ratio, double goal) { return ratio > 0 && ratio <= goal ? "met" : "MISSED"; }
+const char* Verdict(double ratio, double goal) {
+  return ratio > 0 && ratio <= goal ? "met" : "MISSED";
+}
 
 void PrintLoad() {
   char load[128] = "unknown";

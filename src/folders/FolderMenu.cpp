@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <functional>
+#include <span>
 
 namespace trelvix {
 
@@ -102,7 +103,7 @@ ResolvedCaptionLimit ResolveCaptionLimit(const CaptionLimit& captions, size_t en
 
 // Appends the entries' items as FolderMenu describes, each folder's item
 // opening the folder given for its entry.
-void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+void AppendItems(TMenuItem& parent, std::span<const DesktopEntry> entries,
                  const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
                  const CaptionBound& fits, TComponent* owner, const BindEntryItem& bind) {
   for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
@@ -182,8 +183,8 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
-  const std::vector<DesktopEntry> desktop(topEntries_.begin(), topEntries_.begin() + desktopEntries);
-  AppendItems(parent, desktop, cascades, 0, rowsPerColumn, fits, owner, bind);
+  AppendItems(parent, std::span(topEntries_).first(desktopEntries), cascades, 0, rowsPerColumn,
+              fits, owner, bind);
   if (listed.empty()) return;
   if (desktopEntries > 0) {
     auto* separator = new TMenuItem(owner);
