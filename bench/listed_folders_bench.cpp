@@ -254,14 +254,14 @@ int wmain(int argc, wchar_t** argv) {
     const double ratio = tray.B / tray.A;
     std::printf("\nThe tray menu (/menu: rebuild and opening, ms; medians of %d runs in turn)\n",
                 runs);
-    std::printf("%-40s %9s\n", "Desktop", "popup");
-    std::printf("%-40s %9.1f\n", (std::to_string(entries) + " entries").c_str(), tray.A);
-    std::printf("%-40s %9.1f\n",
+    std::printf("%-46s %9s\n", "Desktop", "popup");
+    std::printf("%-46s %9.1f\n", (std::to_string(entries) + " entries").c_str(), tray.A);
+    std::printf("%-46s %9.1f\n",
                 (std::to_string(entries) + " entries, " + std::to_string(kListedFolders) +
                  " listed folders of " + std::to_string(entries))
                     .c_str(),
                 tray.B);
-    std::printf("%-40s %8.2fx   goal %.1fx: %s\n", "ratio", ratio, kListedGoal,
+    std::printf("%-46s %8.2fx   goal %.1fx: %s\n", "ratio", ratio, kListedGoal,
                 Verdict(ratio, kListedGoal));
     std::fflush(stdout);
 
@@ -273,9 +273,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("\nA folder's menu against the tray menu of the same %d entries (from the "
                 "request's arrival until the menu shows, ms; medians of %d runs in turn)\n",
                 entries, runs);
-    std::printf("%-40s %9.1f\n", "/menu (the tray menu, the folder as Desktop)", folder.A);
-    std::printf("%-40s %9.1f\n", "/menu FOLDER", folder.B);
-    std::printf("%-40s %8.2fx   goal %.1fx: %s\n", "ratio", folderRatio, kFolderMenuGoal,
+    std::printf("%-46s %9.1f\n", "/menu (the tray menu, the folder as Desktop)", folder.A);
+    std::printf("%-46s %9.1f\n", "/menu FOLDER", folder.B);
+    std::printf("%-46s %8.2fx   goal %.1fx: %s\n", "ratio", folderRatio, kFolderMenuGoal,
                 Verdict(folderRatio, kFolderMenuGoal));
   }
   RemoveTree(desktop);

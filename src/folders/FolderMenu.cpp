@@ -64,11 +64,11 @@ bool IsFolderTarget(const std::wstring& target, DWORD recordedAttributes,
 // right click, and a folder on a share that does not answer would hold the
 // menu. A drive's or share's root is its own folder, with no name.
 DesktopEntry ListedFolderEntry(std::wstring path) {
-  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   DesktopEntry entry;
   entry.Attributes = FILE_ATTRIBUTE_DIRECTORY;
   entry.Source = -1;
-  const size_t separator = path.rfind(L'\\');
+  const size_t separator = path.find_last_of(L"\\/");
   const bool driveRoot = path.size() == 2 && path[1] == L':';
   const bool shareRoot = path.starts_with(L"\\\\") && separator != std::wstring::npos &&
                          separator > 2 && path.find(L'\\', 2) == separator;
