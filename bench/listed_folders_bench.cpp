@@ -81,15 +81,23 @@ void MakeFolder(const std::wstring& folder, int entries) {
     const std::wstring base = folder + L"\\";
     const std::wstring number = std::to_wstring(i);
     switch (i % 10) {
-    case 5: CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr); break;
-    case 6: emptyFile(base + L"Data " + number + L".nokind"); break;
-    case 7: emptyFile(base + L"Page " + number + L".html"); break;
+    case 5:
+      CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr);
+      break;
+    case 6:
+      emptyFile(base + L"Data " + number + L".nokind");
+      break;
+    case 7:
+      emptyFile(base + L"Page " + number + L".html");
+      break;
     case 8:
     case 9:
       SaveShortcut(base + L"Link " + number + L".lnk",
                    base + L"Text " + std::to_wstring(i - i % 10) + L".txt");
       break;
-    default: emptyFile(base + L"Text " + number + L".txt"); break;
+    default:
+      emptyFile(base + L"Text " + number + L".txt");
+      break;
     }
   }
 }
@@ -191,7 +199,9 @@ Pair TimeInTurn(RunningCopy& copy, int runs, const std::function<double()>& a,
   return {MedianOf(as), MedianOf(bs)};
 }
 
-const char* Verdict(double ratio, double goal) { return ratio > 0 && ratio <= goal ? "met" : "MISSED"; }
+const char* Verdict(double ratio, double goal) {
+  return ratio > 0 && ratio <= goal ? "met" : "MISSED";
+}
 
 void PrintLoad() {
   char load[128] = "unknown";
@@ -244,14 +254,14 @@ int wmain(int argc, wchar_t** argv) {
     const double ratio = tray.B / tray.A;
     std::printf("\nThe tray menu (/menu: rebuild and opening, ms; medians of %d runs in turn)\n",
                 runs);
-    std::printf("%-40s %9s\n", "Desktop", "popup");
-    std::printf("%-40s %9.1f\n", (std::to_string(entries) + " entries").c_str(), tray.A);
-    std::printf("%-40s %9.1f\n",
+    std::printf("%-46s %9s\n", "Desktop", "popup");
+    std::printf("%-46s %9.1f\n", (std::to_string(entries) + " entries").c_str(), tray.A);
+    std::printf("%-46s %9.1f\n",
                 (std::to_string(entries) + " entries, " + std::to_string(kListedFolders) +
                  " listed folders of " + std::to_string(entries))
                     .c_str(),
                 tray.B);
-    std::printf("%-40s %8.2fx   goal %.1fx: %s\n", "ratio", ratio, kListedGoal,
+    std::printf("%-46s %8.2fx   goal %.1fx: %s\n", "ratio", ratio, kListedGoal,
                 Verdict(ratio, kListedGoal));
     std::fflush(stdout);
 
@@ -263,9 +273,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("\nA folder's menu against the tray menu of the same %d entries (from the "
                 "request's arrival until the menu shows, ms; medians of %d runs in turn)\n",
                 entries, runs);
-    std::printf("%-40s %9.1f\n", "/menu (the tray menu, the folder as Desktop)", folder.A);
-    std::printf("%-40s %9.1f\n", "/menu FOLDER", folder.B);
-    std::printf("%-40s %8.2fx   goal %.1fx: %s\n", "ratio", folderRatio, kFolderMenuGoal,
+    std::printf("%-46s %9.1f\n", "/menu (the tray menu, the folder as Desktop)", folder.A);
+    std::printf("%-46s %9.1f\n", "/menu FOLDER", folder.B);
+    std::printf("%-46s %8.2fx   goal %.1fx: %s\n", "ratio", folderRatio, kFolderMenuGoal,
                 Verdict(folderRatio, kFolderMenuGoal));
   }
   RemoveTree(desktop);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 namespace trelvix {
 
@@ -21,11 +22,11 @@ namespace {
 // right click, and a folder on a share that does not answer would hold the
 // menu. A drive's or share's root is its own folder, with no name.
 DesktopEntry ListedFolderEntry(std::wstring path) {
-  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   DesktopEntry entry;
   entry.Attributes = FILE_ATTRIBUTE_DIRECTORY;
   entry.Source = -1;
-  const size_t separator = path.rfind(L'\\');
+  const size_t separator = path.find_last_of(L"\\/");
   const bool driveRoot = path.size() == 2 && path[1] == L':';
   const bool shareRoot = path.starts_with(L"\\\\") && separator != std::wstring::npos &&
                          separator > 2 && path.find(L'\\', 2) == separator;
@@ -60,7 +61,7 @@ ResolvedCaptionLimit ResolveCaptionLimit(const CaptionLimit& captions, size_t en
 
 // Appends the entries' items as FolderMenu describes, each folder's item
 // opening the folder given for its entry.
-void AppendItems(TMenuItem& parent, const std::vector<DesktopEntry>& entries,
+void AppendItems(TMenuItem& parent, std::span<const DesktopEntry> entries,
                  const std::vector<std::wstring>& folders, int firstTag, int rowsPerColumn,
                  const CaptionBound& fits, TComponent* owner, const BindEntryItem& bind) {
   for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
@@ -194,8 +195,8 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   const ResolvedCaptionLimit limit =
       ResolveCaptionLimit(captions, topEntries_.size(), rowsPerColumn);
   const CaptionBound fits(limit.Font, limit.MaxWidth);
-  const std::vector<DesktopEntry> desktop(topEntries_.begin(), topEntries_.begin() + desktopEntries);
-  AppendItems(parent, desktop, cascades, 0, rowsPerColumn, fits, owner, bind);
+  AppendItems(parent, std::span(topEntries_).first(desktopEntries), cascades, 0, rowsPerColumn,
+              fits, owner, bind);
   if (listed.empty()) return;
   if (desktopEntries > 0) {
     auto* separator = new TMenuItem(owner);

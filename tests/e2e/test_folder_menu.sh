@@ -26,7 +26,6 @@ ROW_HEIGHT=20
 ROW_OFFSET=3
 row_centre() { echo $(($1 + ROW_OFFSET + $2 * ROW_HEIGHT + ROW_HEIGHT / 2)); }
 
-recorder_lines_at_least() { [ "$(e2e_recorder_lines | grep -c .)" -ge "$1" ]; }
 
 # check_folder_menu_at X Y: the visible menu is the folder's, two rows at the pointer.
 check_folder_menu_at() {
@@ -54,13 +53,7 @@ e2e_wait 15 "the folder's menu" tray_menu_shown
 check_folder_menu_at 200 150
 e2e_screenshot folder-menu >/dev/null
 [ "$(e2e_wininfo find TForm1 Trelvix | wc -l)" = 1 ] || e2e_fail "another main window is left"
-y=$(row_centre "$MENU_TOP" 1)
-xdotool mousemove $((MENU_LEFT + 60)) "$y"
-click_at $((MENU_LEFT + 60)) "$y"
-e2e_wait 15 "the menu to close after the click" tray_menu_gone
-e2e_wait 30 "the recorder started from the folder" recorder_lines_at_least 1
-dir=$(e2e_recorder_lines | sed -n 1p | cut -f 2)
-[ "${dir%\\}" = "$TOOLS_W" ] || e2e_fail "the entry started in '$dir', not '$TOOLS_W'"
+tray_choose_recorder_at $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)" "$TOOLS_W"
 
 # --- A path that is no folder: a report, exit code 1, the running copy untouched -----
 BAD_W="$TOOLS_W\\Recorder.exe"

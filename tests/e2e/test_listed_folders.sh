@@ -3,7 +3,8 @@
 # entries and a separator, before the separator, "Options" and "Exit";
 # pointing at it shows its entries in a sub-menu, and a click on one starts
 # it from the listed folder. With ShowDesktop "0" the menu holds the listed
-# folder, Options and Exit only.
+# folder, Options and Exit only; a right click on an entry of the listed
+# folder gives the shell's menu for it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -41,7 +42,6 @@ visible_menus() {
   e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '
 }
 menu_count_is() { [ "$(visible_menus | grep -c .)" = "$1" ]; }
-recorder_lines_at_least() { [ "$(e2e_recorder_lines | grep -c .)" -ge "$1" ]; }
 
 # open_listed_folder Y: points at the listed folder's item at Y of the open
 # tray menu and waits for its sub-menu of the folder's two entries; sets
@@ -79,13 +79,7 @@ listed_y=$((MENU_TOP + ROW_OFFSET + ROW_HEIGHT + SEPARATOR + ROW_HEIGHT / 2))
 open_listed_folder "$listed_y"
 e2e_screenshot listed-folder-open >/dev/null
 # "Recorder.exe" before "zeta notes.txt", as Explorer sorts them.
-y=$((SUB_TOP + ROW_OFFSET + ROW_HEIGHT / 2))
-xdotool mousemove $((SUB_LEFT + 30)) "$y"
-click_at $((SUB_LEFT + 30)) "$y"
-e2e_wait 15 "the menus to close after the click" tray_menu_gone
-e2e_wait 30 "the recorder started from the listed folder" recorder_lines_at_least 1
-dir=$(e2e_recorder_lines | sed -n 1p | cut -f 2)
-[ "${dir%\\}" = "$LISTED_W" ] || e2e_fail "the entry started in '$dir', not '$LISTED_W'"
+tray_choose_recorder_at $((SUB_LEFT + 30)) $((SUB_TOP + ROW_OFFSET + ROW_HEIGHT / 2)) "$LISTED_W"
 e2e_stop_trelvix || e2e_fail "trelvix.exe did not end"
 
 # --- Without the Desktop's entries: the folder, Options and Exit --------------------
@@ -99,6 +93,15 @@ echo "tray menu without the Desktop: $MENU_LEFT,$MENU_TOP to $MENU_RIGHT,$MENU_B
 [ $((2 * ROW_OFFSET + 3 * ROW_HEIGHT + SEPARATOR)) = "$height" ] ||
   e2e_fail "the tray menu without the Desktop is $height high: not three rows and a separator"
 open_listed_folder $((MENU_TOP + ROW_OFFSET + ROW_HEIGHT / 2))
-click_at 300 5
-e2e_wait 15 "the menus to close" tray_menu_gone
+
+# --- A right click on an entry of the listed folder gives the shell's menu ---------
+known_menus=$(visible_menus)
+shell_menu_shown() { visible_menus | grep -vxF "$known_menus" | grep -q .; }
+right_click_at $((SUB_LEFT + 30)) $((SUB_TOP + ROW_OFFSET + ROW_HEIGHT + ROW_HEIGHT / 2))
+e2e_wait 15 "the shell's menu of the listed folder's entry" shell_menu_shown
+e2e_screenshot listed-folder-shell-menu >/dev/null
+# Left open: under Wine, once a command of the shell's menu (one that shows
+# no window) has run, the windows of the menus it was opened over stay on the
+# screen until the pointer moves onto them, an open sub-menu's for good (the
+# tray menu does the same for a Desktop entry); the test's end takes them away.
 e2e_pass

@@ -40,6 +40,20 @@ tray_check_launch() {
   [ "$show" = "$2" ] || e2e_fail "the launch's show command is $show, expected $2"
 }
 
+# tray_choose_recorder_at X Y FOLDER_W: clicks the entry at X, Y of the open
+# menu, a recorder, and checks that it started in FOLDER_W (a Windows path).
+tray_choose_recorder_at() {
+  local before dir
+  before=$(e2e_recorder_lines | grep -c .)
+  xdotool mousemove "$1" "$2"
+  click_at "$1" "$2"
+  e2e_wait 15 "the menus to close after the click" tray_menu_gone
+  e2e_wait 30 "the recorder started from $3" tray_recorder_lines_above "$before"
+  dir=$(e2e_recorder_lines | sed -n "$((before + 1))p" | cut -f 2)
+  [ "${dir%\\}" = "$3" ] || e2e_fail "the entry started in '$dir', not '$3'"
+}
+tray_recorder_lines_above() { [ "$(e2e_recorder_lines | grep -c .)" -gt "$1" ]; }
+
 # tray_menu_rect: "left top right bottom" of the visible popup menu window, if any.
 tray_menu_rect() {
   e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5; exit }' | tr ',' ' '

@@ -114,7 +114,9 @@ TEST_F(TrayListedFoldersTest, ListedFoldersFollowTheDesktopsEntriesOrStandAlone)
       {"folders with the Desktop",
        true,
        {Place(L"Tools"), Place(L"Servers & Co\\")},
-       {desktop[0], desktop[1], separator,
+       {desktop[0],
+        desktop[1],
+        separator,
         {L"Tools", Place(L"Tools"), 2, mbNone, true},
         {L"Servers && Co", Place(L"Servers & Co\\"), 3, mbNone, true}}},
       {"folders without the Desktop",
@@ -125,7 +127,9 @@ TEST_F(TrayListedFoldersTest, ListedFoldersFollowTheDesktopsEntriesOrStandAlone)
       {"a missing folder, a root",
        true,
        {Place(L"Gone"), L"C:\\"},
-       {desktop[0], desktop[1], separator,
+       {desktop[0],
+        desktop[1],
+        separator,
         {L"Gone", Place(L"Gone"), 2, mbNone, true},
         {L"C:", L"C:\\", 3, mbNone, true}}},
       {"neither", false, {}, {}},
@@ -186,7 +190,8 @@ TEST_F(TrayListedFoldersTest, TheRebuildReadsNoListedFolderItsSubmenuListsItWhen
   ASSERT_TRUE(builder_.WaitForPictures(*images_));
   ASSERT_EQ(images_->Count(), 2);
   // The folders' picture is looked up by name alone, never by a listed path.
-  for (const std::wstring& looked : lookedUp_) EXPECT_EQ(looked.find(places_.Path()), std::wstring::npos) << looked;
+  for (const std::wstring& looked : lookedUp_)
+    EXPECT_EQ(looked.find(places_.Path()), std::wstring::npos) << looked;
   auto* later = dynamic_cast<TFolderMenuItem*>(Item(0));
   ASSERT_NE(later, nullptr);
   ASSERT_EQ(later->Count(), 1); // the placeholder that gives the arrow
@@ -295,10 +300,10 @@ TEST_F(MainFormListedFoldersTest, TheNextRightClickShowsWhatTheSettingsListNow) 
   ASSERT_EQ(tools->Count(), 1);
   EXPECT_EQ(tools->Items(0)->Caption(), L"Editor.exe");
   tools->Items(0)->Click();
-  EXPECT_EQ(calls_, (std::vector<std::pair<std::wstring, std::wstring>>{
-                        {places_.Directory() + L"Tools", places_.Directory()},
-                        {places_.Directory() + L"Tools\\Editor.exe",
-                         places_.Directory() + L"Tools\\"}}));
+  EXPECT_EQ(calls_,
+            (std::vector<std::pair<std::wstring, std::wstring>>{
+                {places_.Directory() + L"Tools", places_.Directory()},
+                {places_.Directory() + L"Tools\\Editor.exe", places_.Directory() + L"Tools\\"}}));
 
   LauncherSettings.ShowDesktop = false;
   LauncherSettings.Folders.pop_back();
