@@ -28,6 +28,9 @@ xdotool key alt+a
 e2e_wait 30 "the folder picker" picker_shown
 e2e_screenshot folder-picker >/dev/null
 xdotool type --delay 20 'C:\Listed Tools'
+picker_field() { e2e_wininfo text '#32770' "$PICKER_CAPTION" Edit | tr -d '\r' | head -n 1; }
+field_typed() { [ "$(picker_field)" = 'C:\Listed Tools' ]; }
+e2e_wait 10 "the path in the picker's name field" field_typed
 xdotool key Return
 e2e_wait 30 "the folder picker to close" picker_gone
 listed_in_registry() { [ "$(e2e_reg_value "$SETTINGS_KEY\\Folders" 1)" = 'C:\Listed Tools' ]; }
