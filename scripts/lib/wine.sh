@@ -426,13 +426,15 @@ tray_icon_shown() {
 # tab_point SCREENSHOT LEFT TOP RIGHT INDEX: prints "X Y", the middle of tab
 # INDEX (from 0) of the tab control whose window spans LEFT..RIGHT from TOP,
 # as the screenshot shows it: along a line through the row of tabs, each tab
-# begins with a column of the first tab's border colour.
+# begins with a column of the first tab's border colour (two such columns side
+# by side, one tab's right edge and the next one's left, count as one).
 TAB_ROW_MIDDLE=10
 tab_point() {
   local shot=$1 left=$2 top=$3 right=$4 index=$5 y from to
   y=$((top + TAB_ROW_MIDDLE))
   read -r from to < <("$CONVERT" "$shot" -crop "$((right - left))x1+$left+$y" +repage txt:- |
-    awk 'NR == 1 { next } { split($1, xy, /[,:]/) } NR == 2 { border = $3 } $3 == border { print xy[1] }' |
+    awk 'NR == 1 { next } { split($1, xy, /[,:]/) } NR == 2 { border = $3 }
+      $3 == border { if (xy[1] != last + 1 || NR == 2) print xy[1]; last = xy[1] }' |
     sed -n "$((index + 1)),$((index + 2))p" | tr '\n' ' ')
   [ -n "$to" ] || return 1
   echo "$((left + (from + to) / 2)) $y"

@@ -25,7 +25,7 @@ e2e_wait_main_window
 e2e_find_tray_icon
 options_open
 
-options_click_page_tab 1
+options_click_page_tab 2
 e2e_wait 10 "the About page" options_page_visible About
 options_page_visible General && e2e_fail "the General page still shows"
 e2e_screenshot options-about >/dev/null

@@ -1,8 +1,8 @@
 // The folder picker: the file dialog in folder mode first, the folder browser
 // only where that cannot be made; and the real file dialog of this system,
 // driven as a user would (a name typed into its field, then Open).
-#include "TestSupport.h"
 #include "ui/dialogs/FolderDialog.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,8 @@ protected:
   void SetUp() override {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    start_ = std::wstring(temp) + L"Trelvix picker \u00fc " + std::to_wstring(GetCurrentProcessId());
+    start_ =
+        std::wstring(temp) + L"Trelvix picker \u00fc " + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(start_.c_str(), nullptr);
     CreateDirectoryW((start_ + L"\\Tools").c_str(), nullptr);
   }

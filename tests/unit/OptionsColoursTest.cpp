@@ -51,8 +51,9 @@ protected:
         count += GetPixel(dc.get(), x, y) == colour;
     return count;
   }
-  COLORREF PageAt(int x, int y) {
-    ScopedGetDC dc(options_->About->Handle());
+  COLORREF PageAt(int x, int y) { return PixelOf(*options_->About, x, y); }
+  static COLORREF PixelOf(TTabSheet& page, int x, int y) {
+    ScopedGetDC dc(page.Handle());
     return GetPixel(dc.get(), x, y);
   }
 
@@ -87,6 +88,21 @@ TEST_F(OptionsColours, AnOpenDialogTakesADarkAppModeAtOnceAndLeavesTheCommonCont
   EXPECT_EQ(PageAt(page.x, page.y), light.Face);
   EXPECT_GT(PixelsOf(*options_->Label2, light.Text), 0);
   EXPECT_GT(PixelsOf(*options_->LinkLabel1, light.Link), 0);
+}
+
+TEST_F(OptionsColours, TheFoldersPageTurnsDarkAroundItsList) {
+  const TPalette light = PaletteOf(TColorScheme{});
+  const TPalette dark = PaletteOf(TColorScheme{true, false});
+  options_->PageControl1->SetActivePage(options_->Folders);
+  test::PumpPending();
+  // The page between the list and the buttons, below "Move down".
+  const TButton& down = *options_->MoveDown;
+  const POINT page{down.Left() - 4, down.Top() + down.Height() + 4};
+  ASSERT_EQ(PixelOf(*options_->Folders, page.x, page.y), light.Face);
+  SwitchAppMode(0);
+  EXPECT_EQ(PixelOf(*options_->Folders, page.x, page.y), dark.Face);
+  SwitchAppMode(1);
+  EXPECT_EQ(PixelOf(*options_->Folders, page.x, page.y), light.Face);
 }
 
 } // namespace

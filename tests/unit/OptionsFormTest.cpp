@@ -309,7 +309,7 @@ TEST_F(OptionsFormTest, EveryCaptionFitsItsControlAt96And144Dpi) {
       }
       ++checked;
     }
-    EXPECT_GE(checked, 15); // every button, radio button, group box and label with text
+    EXPECT_GE(checked, 25); // every button, radio button, check box, group box and label with text
 
     TPageControl* pages = options_->PageControl1;
     const HFONT tabFont = FontOf(*pages);

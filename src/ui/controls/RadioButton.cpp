@@ -4,7 +4,7 @@
 
 namespace trelvix {
 
-TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
+TRadioButton::TRadioButton(TComponent* owner) : TTwoStateButton(owner) {
   SetBounds(0, 0, 113, 17);
   SetTabStop(false); // the group decides
 }
@@ -18,7 +18,7 @@ std::vector<TRadioButton*> TRadioButton::Group() const {
 }
 
 void TRadioButton::CreateParams(TCreateParams& params) {
-  TButtonControl::CreateParams(params);
+  TTwoStateButton::CreateParams(params);
   params.Style |= BS_AUTORADIOBUTTON;
   // The first radio button of the parent starts the platform's group.
   if (Group().front() != this) params.Style &= ~static_cast<DWORD>(WS_GROUP);
@@ -28,17 +28,8 @@ void TRadioButton::CreateParams(TCreateParams& params) {
       stop ? (params.Style | WS_TABSTOP) : (params.Style & ~static_cast<DWORD>(WS_TABSTOP));
 }
 
-// While the window exists the platform holds the state: a click or an arrow
-// key checks a button there first.
-bool TRadioButton::Checked() const {
-  if (!HandleAllocated()) return checked_;
-  return SendMessageW(const_cast<TRadioButton*>(this)->Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
 void TRadioButton::SetChecked(bool value) {
-  checked_ = value;
-  if (HandleAllocated())
-    SendMessageW(Handle(), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetState(value);
   if (value)
     for (TRadioButton* sibling : Group())
       if (sibling != this) sibling->SetChecked(false);
@@ -62,23 +53,12 @@ void TRadioButton::Pressed() {
   Click();
 }
 
-void TRadioButton::WMDestroy(TMessage& message) {
-  checked_ = Checked();
-  TButtonControl::WMDestroy(message);
-}
-
 namespace {
 const TPropertyInfo kRadioButtonProperties[] = {PropBool<&TRadioButton::SetChecked>(L"Checked")};
 } // namespace
 
 const TPropertyMap& TRadioButton::ClassProperties() {
-  static const TPropertyMap map{&TButtonControl::ClassProperties(), kRadioButtonProperties};
-  return map;
-}
-
-const TMessageMap& TRadioButton::ClassMessages() {
-  static const TMessageHandler handlers[] = {Handler<&TRadioButton::WMDestroy>(WM_DESTROY)};
-  static const TMessageMap map{&TButtonControl::ClassMessages(), handlers};
+  static const TPropertyMap map{&TTwoStateButton::ClassProperties(), kRadioButtonProperties};
   return map;
 }
 

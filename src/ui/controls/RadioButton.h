@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/controls/ButtonControl.h"
+#include "ui/controls/TwoStateButton.h"
 
 namespace trelvix {
 
@@ -7,25 +7,20 @@ namespace trelvix {
 // most one is checked: checking one, by the user or by Checked, clears the
 // others. The checked one, or the first while none is, is the group's tab
 // stop; the arrow keys move within the group.
-class TRadioButton : public TButtonControl {
+class TRadioButton : public TTwoStateButton {
 public:
   explicit TRadioButton(TComponent* owner);
 
   std::wstring_view ClassName() const override { return L"TRadioButton"; }
 
-  bool Checked() const;
   void SetChecked(bool value);
 
   static const TPropertyMap& ClassProperties();
   const TPropertyMap& Properties() const override { return ClassProperties(); }
 
-  static const TMessageMap& ClassMessages();
-  const TMessageMap& Messages() const override { return ClassMessages(); }
-
 protected:
   void CreateParams(TCreateParams& params) override;
   void Pressed() override;
-  void WMDestroy(TMessage& message);
 
 private:
   // The radio buttons with the same parent, this one included, in tab order.
@@ -33,8 +28,6 @@ private:
   // The checked one of the group, else its first.
   TRadioButton* GroupTabStop() const;
   void UpdateGroupTabStops();
-
-  bool checked_ = false;
 };
 
 } // namespace trelvix
