@@ -3,13 +3,16 @@
 # the system's folder picker (the file dialog in folder mode), a path typed
 # into its name field and Enter list that folder, Alt+S clears "Show the
 # Desktop's entries", and Enter (Ok) stores both: the folder as Folders\1,
-# ShowDesktop as "0". Options again shows the stored list.
+# ShowDesktop as "0". The tray menu shows the folder at once, without the
+# Desktop's entries, and its entry starts from it. Options again shows the
+# stored list.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 source "$(dirname "$0")/options_lib.sh"
 e2e_init "$@"
 e2e_setup
 mkdir -p "$WINEPREFIX/drive_c/Listed Tools"
+cp "$E2E_RECORDER" "$WINEPREFIX/drive_c/Listed Tools/Recorder.exe"
 e2e_start_trelvix
 e2e_wait_main_window
 e2e_find_tray_icon
@@ -45,6 +48,18 @@ listed_in_registry ||
 [ "$(settings_value ShowDesktop)" = 0 ] ||
   e2e_fail "ShowDesktop is '$(settings_value ShowDesktop)', not 0"
 e2e_reg_value "$SETTINGS_KEY\\Folders" 2 >/dev/null && e2e_fail "more than one folder was stored"
+
+# The next right click lists the folder first (no Desktop entries); pointing
+# at it opens its sub-menu, whose entry starts from the folder. Rows of the
+# styled menus are 20 pixels high, the first 3 pixels below the top.
+tray_open_menu
+menu_windows() { e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '; }
+submenu_shown() { [ "$(menu_windows | grep -c .)" = 2 ]; }
+xdotool mousemove $((MENU_LEFT + 60)) $((MENU_TOP + 13))
+e2e_wait 15 "the listed folder's sub-menu" submenu_shown
+read -r SUB_LEFT SUB_TOP _ < <(menu_windows | grep -vxF "$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM" | head -n 1)
+e2e_screenshot options-folders-tray-menu >/dev/null
+tray_choose_recorder_at $((SUB_LEFT + 30)) $((SUB_TOP + 13)) 'C:\Listed Tools'
 
 # The next showing lists what is stored, on the page shown last.
 options_open
