@@ -4,7 +4,7 @@
 # holds nothing: pointing at it shows its sub-menu at once with one waiting
 # item, another folder opens meanwhile and the program answers; once the file
 # system answers, the waiting sub-menu shows the folder's entries in its
-# place, its parent still open. Trelvix ends at once even with a listing stuck.
+# place, its parent still open. Trelvix's end does not wait for a stuck listing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -116,11 +116,15 @@ e2e_wait 15 "the waiting sub-menu of Slow" submenu_rows_are 1
 tray_type_to_menu Escape
 tray_type_to_menu Escape
 e2e_wait 15 "the menus to close on Escape" tray_menu_gone
-if ! e2e_stop_trelvix; then
-  # Tells whether it was the stuck listing that held the exit.
-  touch "$RELEASE"
-  wait_until 20 "trelvix.exe to end once the listing was let go" e2e_trelvix_ended &&
-    e2e_fail "trelvix.exe ended only once the stuck listing was let go"
-  e2e_fail "trelvix.exe did not end"
-fi
+# Linux holds a process one of whose threads waits for a FUSE request that the
+# file system has taken, until it answers, however the process ends (on
+# Windows a share's request is cancelled): so what is checked is that
+# Trelvix's own end waits for nothing, its window going at once, and that the
+# process is gone as soon as the file system answers.
+main_window_gone() { ! e2e_window_exists "$E2E_MAIN_CLASS" "$E2E_MAIN_CAPTION"; }
+wait_until 10 "the close request to reach trelvix.exe" e2e_request_close ||
+  e2e_fail "the close request did not reach trelvix.exe"
+e2e_wait 15 "the main window to go with a listing stuck" main_window_gone
+touch "$RELEASE"
+e2e_wait 30 "trelvix.exe to end once the file system answers" e2e_trelvix_ended
 e2e_pass
