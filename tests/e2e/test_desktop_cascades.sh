@@ -23,17 +23,12 @@ tray_name_desktop "$DESKTOP_W"
 ROW_HEIGHT=20
 ROW_OFFSET=3
 
-# visible_menus: "left top right bottom" of every visible menu window.
-visible_menus() {
-  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '
-}
-menu_count_is() { [ "$(visible_menus | grep -c .)" = "$1" ]; }
 # new_menu KNOWN...: the rectangle of a visible menu that is none of the known
 # ones (a sub-menu opens to the left where there is no room on the right).
 new_menu() {
   local known patterns=()
   for known in "$@"; do patterns+=(-e "$known"); done
-  visible_menus | grep -vxF "${patterns[@]}" | head -n 1
+  tray_visible_menus | grep -vxF "${patterns[@]}" | head -n 1
 }
 # row_centre TOP INDEX: the y of the middle of that row of a menu at TOP.
 row_centre() { echo $(($1 + ROW_OFFSET + $2 * ROW_HEIGHT + ROW_HEIGHT / 2)); }
@@ -53,7 +48,7 @@ e2e_find_tray_icon
 tray_open_menu
 # Folders first: "Tools" is the first row, "Top.txt" the second.
 xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 0)"
-e2e_wait 15 "the sub-menu of Tools" menu_count_is 2
+e2e_wait 15 "the sub-menu of Tools" tray_menu_count_is 2
 TRAY_MENU="$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM"
 TOOLS_MENU=$(new_menu "$TRAY_MENU")
 read -r SUB_LEFT SUB_TOP SUB_RIGHT SUB_BOTTOM <<<"$TOOLS_MENU"
@@ -62,7 +57,7 @@ echo "Tools: $SUB_LEFT,$SUB_TOP to $SUB_RIGHT,$SUB_BOTTOM"
   e2e_fail "the sub-menu of Tools is $((SUB_BOTTOM - SUB_TOP)) high, not two rows"
 # Onto "Sub", its first row.
 xdotool mousemove $((SUB_LEFT + 30)) "$(row_centre "$SUB_TOP" 0)"
-e2e_wait 15 "the sub-menu of Sub" menu_count_is 3
+e2e_wait 15 "the sub-menu of Sub" tray_menu_count_is 3
 read -r DEEP_LEFT DEEP_TOP _ _ <<<"$(new_menu "$TRAY_MENU" "$TOOLS_MENU")"
 echo "Sub: at $DEEP_LEFT,$DEEP_TOP"
 screenshot "$E2E_WORK/cascade.png"
@@ -79,7 +74,7 @@ explorer_of_tools() { e2e_window_exists ExplorerWClass Tools; }
 explorer_of_tools && e2e_fail "an Explorer window of Tools shows before it was asked for"
 tray_open_menu
 xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 0)"
-e2e_wait 15 "the sub-menu of Tools" menu_count_is 2
+e2e_wait 15 "the sub-menu of Tools" tray_menu_count_is 2
 click_at $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 0)"
 e2e_wait 15 "the menus to close after the folder's click" tray_menu_gone
 e2e_wait 30 "an Explorer window of Tools" explorer_of_tools
@@ -96,9 +91,9 @@ tray_open_menu
 xdotool mousemove $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)"
 tray_type_to_menu Up
 tray_type_to_menu Right
-e2e_wait 15 "the sub-menu of Tools opened by Right" menu_count_is 2
+e2e_wait 15 "the sub-menu of Tools opened by Right" tray_menu_count_is 2
 tray_type_to_menu Left
-e2e_wait 15 "the sub-menu of Tools closed by Left" menu_count_is 1
+e2e_wait 15 "the sub-menu of Tools closed by Left" tray_menu_count_is 1
 tray_type_to_menu Return
 e2e_wait 15 "the menus to close after Enter on Tools" tray_menu_gone
 e2e_wait 30 "an Explorer window of Tools after Enter" explorer_of_tools
@@ -111,7 +106,7 @@ deleted_or_asked() { top_gone || dialog_shown; }
 tray_open_menu
 TRAY_MENU="$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM"
 right_click_at $((MENU_LEFT + 60)) "$(row_centre "$MENU_TOP" 1)"
-e2e_wait 15 "the shell's menu beside the tray menu" menu_count_is 2
+e2e_wait 15 "the shell's menu beside the tray menu" tray_menu_count_is 2
 read -r SHELL_LEFT SHELL_TOP SHELL_RIGHT SHELL_BOTTOM <<<"$(new_menu "$TRAY_MENU")"
 echo "shell menu: $SHELL_LEFT,$SHELL_TOP to $SHELL_RIGHT,$SHELL_BOTTOM"
 screenshot "$E2E_WORK/context-menu.png"

@@ -38,19 +38,14 @@ EOF_REG
 ROW_HEIGHT=20
 ROW_OFFSET=3
 
-visible_menus() {
-  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '
-}
-menu_count_is() { [ "$(visible_menus | grep -c .)" = "$1" ]; }
-
 # open_listed_folder Y: points at the listed folder's item at Y of the open
 # tray menu and waits for its sub-menu of the folder's two entries; sets
 # SUB_LEFT SUB_TOP.
 open_listed_folder() {
   xdotool mousemove $((MENU_LEFT + 60)) "$1"
-  e2e_wait 15 "the sub-menu of the listed folder" menu_count_is 2
+  e2e_wait 15 "the sub-menu of the listed folder" tray_menu_count_is 2
   local left top right bottom
-  read -r left top right bottom < <(visible_menus | grep -vxF "$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM" | head -n 1)
+  read -r left top right bottom < <(tray_visible_menus | grep -vxF "$MENU_LEFT $MENU_TOP $MENU_RIGHT $MENU_BOTTOM" | head -n 1)
   echo "listed folder's sub-menu: $left,$top to $right,$bottom"
   [ $((bottom - top)) -ge $((2 * ROW_HEIGHT)) ] && [ $((bottom - top)) -lt $((3 * ROW_HEIGHT)) ] ||
     e2e_fail "the listed folder's sub-menu is $((bottom - top)) high, not two rows"
@@ -95,8 +90,8 @@ echo "tray menu without the Desktop: $MENU_LEFT,$MENU_TOP to $MENU_RIGHT,$MENU_B
 open_listed_folder $((MENU_TOP + ROW_OFFSET + ROW_HEIGHT / 2))
 
 # --- A right click on an entry of the listed folder gives the shell's menu ---------
-known_menus=$(visible_menus)
-shell_menu_shown() { visible_menus | grep -vxF "$known_menus" | grep -q .; }
+known_menus=$(tray_visible_menus)
+shell_menu_shown() { tray_visible_menus | grep -vxF "$known_menus" | grep -q .; }
 right_click_at $((SUB_LEFT + 30)) $((SUB_TOP + ROW_OFFSET + ROW_HEIGHT + ROW_HEIGHT / 2))
 e2e_wait 15 "the shell's menu of the listed folder's entry" shell_menu_shown
 e2e_screenshot listed-folder-shell-menu >/dev/null

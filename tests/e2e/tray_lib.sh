@@ -54,10 +54,14 @@ tray_choose_recorder_at() {
 }
 tray_recorder_lines_above() { [ "$(e2e_recorder_lines | grep -c .)" -gt "$1" ]; }
 
-# tray_menu_rect: "left top right bottom" of the visible popup menu window, if any.
-tray_menu_rect() {
-  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5; exit }' | tr ',' ' '
+# tray_visible_menus: "left top right bottom" of every visible menu window
+# (the tray menu, its open sub-menus, the shell's menu).
+tray_visible_menus() {
+  e2e_wininfo find '#32768' '*' | awk -F'\t' '$4 == 1 { print $5 }' | tr ',' ' '
 }
+tray_menu_count_is() { [ "$(tray_visible_menus | grep -c .)" = "$1" ]; }
+# tray_menu_rect: "left top right bottom" of the visible popup menu window, if any.
+tray_menu_rect() { tray_visible_menus | head -n 1; }
 tray_menu_shown() { [ -n "$(tray_menu_rect)" ]; }
 tray_menu_gone() { [ -z "$(tray_menu_rect)" ]; }
 
