@@ -14,6 +14,9 @@ struct DesktopEntry {
   ULONGLONG Size = 0;
   ULONGLONG LastWrite = 0; // the last-write time in 100 ns units
   int Source = 0;          // the index of its folder in the list that was listed
+  // A Source of a folder made from its path alone, not from a listing (its
+  // attributes, size and time unknown).
+  static constexpr int kKnownByPath = -1;
 
   std::wstring Path() const { return Folder + Name; }
   bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }

@@ -33,10 +33,11 @@ bool IsSharedKey(const std::wstring& key) {
 }
 
 // The keys looked up once more in each process although a picture is kept
-// under them: the shared ones, and a shortcut's, whose target may have
-// changed while the shortcut did not.
+// under them: the shared ones, a shortcut's, whose target may have changed
+// while the shortcut did not, and a folder's known by its path alone, which
+// may have been given another icon since.
 bool IsCheckedOnceKey(const std::wstring& key) {
-  return IsSharedKey(key) || key.starts_with(L"lnk|");
+  return IsSharedKey(key) || key.starts_with(L"lnk|") || key.starts_with(kFolderPathKey);
 }
 
 bool SamePixels(const Picture& a, const Picture& b) {
@@ -109,7 +110,9 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
   for (size_t index = 0; index < entries.size(); ++index) {
     const DesktopEntry& entry = entries[index];
     IconSource source =
-        sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
+        entry.Source == DesktopEntry::kKnownByPath
+            ? IconSources::OfFolderPath(entry.Path())
+            : sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
     if (source.How == IconSource::Lookup::Shortcut && index < targets.size())
       source.Key += L"|" + std::to_wstring(targets[index]);
     plan.Keys.push_back(source.Key);

@@ -25,7 +25,7 @@ DesktopEntry ListedFolderEntry(std::wstring path) {
   while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   DesktopEntry entry;
   entry.Attributes = FILE_ATTRIBUTE_DIRECTORY;
-  entry.Source = -1;
+  entry.Source = DesktopEntry::kKnownByPath;
   const size_t separator = path.find_last_of(L"\\/");
   const bool driveRoot = path.size() == 2 && path[1] == L':';
   const bool shareRoot = path.starts_with(L"\\\\") && separator != std::wstring::npos &&

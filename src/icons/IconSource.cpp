@@ -104,6 +104,10 @@ std::wstring TypeOf(std::wstring_view name) {
                                         : LowerCase(std::wstring(name.substr(dot)));
 }
 
+IconSource IconSources::OfFolderPath(const std::wstring& path) {
+  return {std::wstring(kFolderPathKey) + path, IconSource::Lookup::Path, path};
+}
+
 IconSource IconSources::Of(const std::wstring& path, const std::wstring& name, DWORD attributes,
                            ULONGLONG size, ULONGLONG lastWrite) {
   return Resolved(path, name, attributes, size, lastWrite, true);

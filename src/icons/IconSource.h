@@ -28,6 +28,9 @@ struct IconSource {
   int IconIndex = 0;
 };
 
+// The keys of folders' own pictures looked up by path alone begin so.
+inline constexpr std::wstring_view kFolderPathKey = L"dir|";
+
 // The type of a file name: its extension in lower case with its ".", or empty.
 std::wstring TypeOf(std::wstring_view name);
 
@@ -39,6 +42,10 @@ public:
   // A shortcut is not read here: it gets a source of Lookup::Shortcut.
   IconSource Of(const std::wstring& path, const std::wstring& name, DWORD attributes,
                 ULONGLONG size, ULONGLONG lastWrite);
+  // A folder known by its path alone (a listed folder: nothing of it is read
+  // before its own picture is looked up, on the worker's thread): its own
+  // icon, customised or not, looked up by path once in each process.
+  static IconSource OfFolderPath(const std::wstring& path);
   // The source of what a shortcut read from path (with its stamp) shows.
   IconSource OfShortcut(const std::wstring& path, const IconSource& shortcut,
                         const std::optional<ShortcutInfo>& info);

@@ -1,4 +1,5 @@
 // The folders the settings list, in the tray menu after the Desktop's entries.
+#include "Menus97Fixture.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
 #include "app/DesktopMenu.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,9 +191,13 @@ TEST_F(TrayListedFoldersTest, TheRebuildReadsNoListedFolderItsSubmenuListsItWhen
   Rebuild();
   ASSERT_TRUE(builder_.WaitForPictures(*images_));
   ASSERT_EQ(images_->Count(), 2);
-  // The folders' picture is looked up by name alone, never by a listed path.
+  // Nothing inside a listed folder is looked at; each one's own picture is
+  // looked up by its path, on the worker's thread, once.
+  std::vector<std::wstring> listedLookups;
   for (const std::wstring& looked : lookedUp_)
-    EXPECT_EQ(looked.find(places_.Path()), std::wstring::npos) << looked;
+    if (looked.find(places_.Path()) != std::wstring::npos) listedLookups.push_back(looked);
+  std::sort(listedLookups.begin(), listedLookups.end());
+  EXPECT_EQ(listedLookups, (std::vector<std::wstring>{Place(L"Later"), Place(L"plain.txt")}));
   auto* later = dynamic_cast<TFolderMenuItem*>(Item(0));
   ASSERT_NE(later, nullptr);
   ASSERT_EQ(later->Count(), 1); // the placeholder that gives the arrow
@@ -228,6 +234,38 @@ TEST_F(TrayListedFoldersTest, TheRebuildReadsNoListedFolderItsSubmenuListsItWhen
   EXPECT_NE(plain->Items(0)->Caption(), L"(Empty)");
   EXPECT_FALSE(plain->Items(0)->Caption().empty());
   EXPECT_EQ(images_->Count(), 2);
+}
+
+// The colour in the middle of an image of the list.
+COLORREF ImageColour(TImageList& images, int index) {
+  UniqueHBitmap bitmap;
+  if (!images.GetBitmap(index, bitmap)) return CLR_INVALID;
+  ScopedGetDC screen(nullptr);
+  UniqueHDC dc(CreateCompatibleDC(screen.get()));
+  ScopedSelectObject select(dc.get(), bitmap.get());
+  return GetPixel(dc.get(), images.Width() / 2, images.Height() / 2);
+}
+
+TEST_F(TrayListedFoldersTest, AListedFolderShowsItsOwnIconLookedUpOnceInAProcess) {
+  ASSERT_TRUE(places_.AddFolder(L"Tools"));
+  listed_ = {Place(L"Tools")};
+  showDesktop_ = false;
+  constexpr COLORREF kOwnColour = RGB(200, 40, 0);
+  builder_.IconOf = [this](const std::wstring& path) {
+    lookedUp_.push_back(path);
+    return path == Place(L"Tools") ? test::SolidIcon(kOwnColour) : GenericIcon();
+  };
+  auto ownLookups = [this] {
+    return std::count(lookedUp_.begin(), lookedUp_.end(), Place(L"Tools"));
+  };
+  for (int rebuild = 1; rebuild <= 2; ++rebuild) {
+    SCOPED_TRACE(rebuild);
+    Rebuild();
+    ASSERT_TRUE(builder_.WaitForPictures(*images_));
+    ASSERT_EQ(Item(0)->Tag(), 0);
+    EXPECT_EQ(ImageColour(*images_, 0), kOwnColour);
+    EXPECT_EQ(ownLookups(), 1);
+  }
 }
 
 TEST_F(TrayListedFoldersTest, TheListedFoldersStayWhenTheDesktopCannotBeRead) {
