@@ -1,4 +1,5 @@
 #include "app/DesktopMenu.h"
+#include "ImageColour.h"
 #include "MemoryPicture.h"
 #include "PopupListSpy.h"
 #include "ScratchDesktop.h"
@@ -70,15 +71,7 @@ COLORREF ColorOf(const std::wstring& name) {
   return RGB(hash & 0xF0, (hash >> 8) & 0xF0, (hash >> 16) & 0xF0);
 }
 
-// The colour in the middle of an image of the list.
-COLORREF ImageColor(TImageList& images, int index) {
-  UniqueHBitmap bitmap;
-  if (!images.GetBitmap(index, bitmap)) return CLR_INVALID;
-  ScopedGetDC screen(nullptr);
-  UniqueHDC dc(CreateCompatibleDC(screen.get()));
-  ScopedSelectObject select(dc.get(), bitmap.get());
-  return GetPixel(dc.get(), images.Width() / 2, images.Height() / 2);
-}
+using test::ImageColor;
 
 // The picture the list shows for an image, on a given background.
 void DrawImage(TImageList& images, int index, MemoryPicture& canvas) {

@@ -1,4 +1,5 @@
 // The folders the settings list, in the tray menu after the Desktop's entries.
+#include "ImageColour.h"
 #include "Menus97Fixture.h"
 #include "ScratchDesktop.h"
 #include "ScratchRegistry.h"
@@ -236,16 +237,6 @@ TEST_F(TrayListedFoldersTest, TheRebuildReadsNoListedFolderItsSubmenuListsItWhen
   EXPECT_EQ(images_->Count(), 2);
 }
 
-// The colour in the middle of an image of the list.
-COLORREF ImageColour(TImageList& images, int index) {
-  UniqueHBitmap bitmap;
-  if (!images.GetBitmap(index, bitmap)) return CLR_INVALID;
-  ScopedGetDC screen(nullptr);
-  UniqueHDC dc(CreateCompatibleDC(screen.get()));
-  ScopedSelectObject select(dc.get(), bitmap.get());
-  return GetPixel(dc.get(), images.Width() / 2, images.Height() / 2);
-}
-
 TEST_F(TrayListedFoldersTest, AListedFolderShowsItsOwnIconLookedUpOnceInAProcess) {
   ASSERT_TRUE(places_.AddFolder(L"Tools"));
   listed_ = {Place(L"Tools")};
@@ -263,7 +254,7 @@ TEST_F(TrayListedFoldersTest, AListedFolderShowsItsOwnIconLookedUpOnceInAProcess
     Rebuild();
     ASSERT_TRUE(builder_.WaitForPictures(*images_));
     ASSERT_EQ(Item(0)->Tag(), 0);
-    EXPECT_EQ(ImageColour(*images_, 0), kOwnColour);
+    EXPECT_EQ(test::ImageColor(*images_, 0), kOwnColour);
     EXPECT_EQ(ownLookups(), 1);
   }
 }
