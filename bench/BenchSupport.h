@@ -7,9 +7,19 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "app/DesktopMenu.h"
+#include "folders/DesktopCaption.h"
+
+#include <algorithm>
+#include <cwchar>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace trelvix::bench {
+
+// The window class of plain_tray_popup.exe, the outside benchmark's floor.
+inline constexpr wchar_t kPlainTrayClass[] = L"TrelvixBenchPlainTray";
 
 // Milliseconds on the performance counter.
 inline double Now() {
@@ -104,6 +114,86 @@ inline int GdiObjectCount() {
   for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
     if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot))) ++count;
   return count;
+}
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+inline std::wstring ProgramToCopy() {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system) + L"\\notepad.exe";
+}
+
+// A Desktop folder of this process's own, for so many entries of a kind.
+inline std::wstring DesktopFolderFor(const wchar_t* kind, int entries) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + L"trelvix-bench-" + kind + L"-" +
+         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(entries);
+}
+
+// The Desktop of the first right click, in a repeating pattern of 10
+// entries: 4 documents of four types (text, web page, batch file, log), a
+// folder, a file of a type without a program, 3 programs with icons of their
+// own (copies of notepad.exe) and a shortcut to a program outside the Desktop
+// (in the sibling folder "<folder> targets"). 1,000 entries: 400 documents,
+// 100 folders, 100 files of no type, 300 programs, 100 shortcuts.
+inline std::wstring MakeFirstClickDesktop(int entries) {
+  const std::wstring folder = DesktopFolderFor(L"click", entries);
+  const std::wstring targets = folder + L" targets";
+  RemoveTree(folder);
+  RemoveTree(targets);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(targets.c_str(), nullptr);
+  const std::wstring program = ProgramToCopy();
+  const wchar_t* documents[] = {L"Note %d.txt", L"Page %d.html", L"Script %d.bat", L"Log %d.log"};
+  for (int i = 0; i < entries; ++i) {
+    const std::wstring number = std::to_wstring(i);
+    const std::wstring base = folder + L"\\";
+    const int kind = i % 10;
+    if (kind < 4) {
+      wchar_t name[64];
+      std::swprintf(name, 64, documents[kind], i);
+      CloseHandle(CreateFileW((base + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                              nullptr));
+    } else if (kind == 4) {
+      CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr);
+    } else if (kind == 5) {
+      CloseHandle(CreateFileW((base + L"Data " + number + L".nokind").c_str(), GENERIC_WRITE, 0,
+                              nullptr, CREATE_NEW, 0, nullptr));
+    } else if (kind < 9) {
+      CopyFileW(program.c_str(), (base + L"Program " + number + L".exe").c_str(), FALSE);
+    } else {
+      const std::wstring target = targets + L"\\Tool " + number + L".exe";
+      CopyFileW(program.c_str(), target.c_str(), FALSE);
+      SaveShortcut(base + L"Tool " + number + L".lnk", target);
+    }
+  }
+  return folder;
+}
+
+// One plain item per entry of directory, a new column every screen's rows;
+// returns the number of entries.
+inline int AppendListing(HMENU menu, const std::wstring& directory) {
+  const int rowsPerColumn = ScreenRowsPerColumn();
+  int entry = 0;
+  WIN32_FIND_DATAW found{};
+  HANDLE listing = FindFirstFileW((directory + L"\\*.*").c_str(), &found);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const UINT flags =
+          MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
+      AppendMenuW(menu, flags, 100 + entry, DesktopCaption(name).c_str());
+      ++entry;
+    } while (FindNextFileW(listing, &found));
+    FindClose(listing);
+  }
+  return entry;
 }
 
 } // namespace trelvix::bench

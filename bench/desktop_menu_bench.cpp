@@ -132,11 +132,6 @@ namespace {
 
 constexpr int kTimedRuns = 7;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 std::wstring MakeDesktop(int entries) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
@@ -435,12 +430,6 @@ constexpr int kWorkingSetOpenings = 200;
 // Fresh processes per Desktop size; the figures are their medians.
 constexpr int kProcessRuns = 3;
 
-std::wstring ProgramToCopy() {
-  wchar_t system[MAX_PATH] = {};
-  GetSystemDirectoryW(system, MAX_PATH);
-  return std::wstring(system) + L"\\notepad.exe";
-}
-
 // A Desktop as people keep them, in a repeating pattern of 20 entries: 8 text
 // documents, 3 folders, 2 files of a type without a program, 3 shortcuts (two
 // to programs outside the Desktop, one to a text document on it), 2 programs,
@@ -496,58 +485,10 @@ void MakeMixedFolder(const std::wstring& folder, const std::wstring& targets, in
   }
 }
 
-// A Desktop folder of this process's own, for so many entries of a kind.
-std::wstring DesktopFolderFor(const wchar_t* kind, int entries) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + L"trelvix-bench-" + kind + L"-" +
-         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(entries);
-}
-
 // A mixed Desktop of its own, its programs in a sibling folder "<folder> targets".
 std::wstring MakeMixedDesktop(int entries) {
   const std::wstring folder = DesktopFolderFor(L"mixed", entries);
   MakeMixedFolder(folder, folder + L" targets", entries);
-  return folder;
-}
-
-// The Desktop of the first right click, in a repeating pattern of 10
-// entries: 4 documents of four types (text, web page, batch file, log), a
-// folder, a file of a type without a program, 3 programs with icons of their
-// own (copies of notepad.exe) and a shortcut to a program outside the Desktop
-// (in the sibling folder "<folder> targets"). 1,000 entries: 400 documents,
-// 100 folders, 100 files of no type, 300 programs, 100 shortcuts.
-std::wstring MakeFirstClickDesktop(int entries) {
-  const std::wstring folder = DesktopFolderFor(L"click", entries);
-  const std::wstring targets = folder + L" targets";
-  RemoveTree(folder);
-  RemoveTree(targets);
-  CreateDirectoryW(folder.c_str(), nullptr);
-  CreateDirectoryW(targets.c_str(), nullptr);
-  const std::wstring program = ProgramToCopy();
-  const wchar_t* documents[] = {L"Note %d.txt", L"Page %d.html", L"Script %d.bat", L"Log %d.log"};
-  for (int i = 0; i < entries; ++i) {
-    const std::wstring number = std::to_wstring(i);
-    const std::wstring base = folder + L"\\";
-    const int kind = i % 10;
-    if (kind < 4) {
-      wchar_t name[64];
-      std::swprintf(name, 64, documents[kind], i);
-      CloseHandle(CreateFileW((base + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                              nullptr));
-    } else if (kind == 4) {
-      CreateDirectoryW((base + L"Folder " + number).c_str(), nullptr);
-    } else if (kind == 5) {
-      CloseHandle(CreateFileW((base + L"Data " + number + L".nokind").c_str(), GENERIC_WRITE, 0,
-                              nullptr, CREATE_NEW, 0, nullptr));
-    } else if (kind < 9) {
-      CopyFileW(program.c_str(), (base + L"Program " + number + L".exe").c_str(), FALSE);
-    } else {
-      const std::wstring target = targets + L"\\Tool " + number + L".exe";
-      CopyFileW(program.c_str(), target.c_str(), FALSE);
-      SaveShortcut(base + L"Tool " + number + L".lnk", target);
-    }
-  }
   return folder;
 }
 
@@ -574,27 +515,6 @@ void ChangeOneEntry(const std::wstring& folder, int entries, int run) {
   now = {time.LowPart, time.HighPart};
   SetFileTime(file, nullptr, nullptr, &now);
   CloseHandle(file);
-}
-
-// One plain item per entry of directory, a new column every screen's rows;
-// returns the number of entries.
-int AppendListing(HMENU menu, const std::wstring& directory) {
-  const int rowsPerColumn = ScreenRowsPerColumn();
-  int entry = 0;
-  WIN32_FIND_DATAW found{};
-  HANDLE listing = FindFirstFileW((directory + L"\\*.*").c_str(), &found);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring_view name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const UINT flags =
-          MF_STRING | (entry > 0 && entry % rowsPerColumn == 0 ? MF_MENUBARBREAK : 0);
-      AppendMenuW(menu, flags, 100 + entry, DesktopCaption(name).c_str());
-      ++entry;
-    } while (FindNextFileW(listing, &found));
-    FindClose(listing);
-  }
-  return entry;
 }
 
 // The floor: the same entries in a plain popup menu without icons, built from
