@@ -9,9 +9,11 @@
 // to the program's main window (the icon's callback message with
 // WM_RBUTTONDOWN, as the shell sends it for a right press) and ends when a
 // visible popup menu window (#32768) of that process is drawn: it has no
-// part left to paint (GetUpdateRect) and the screen under it, read back,
-// differs from the screen before the click at 8 of 9 points spread over the
-// window. Escape then closes it. The floor is plain_tray_popup.exe, timed the
+// part left to paint (GetUpdateRect), the program's thread has answered a
+// message sent after that (so the paint that took the region over has
+// ended: what WM_ENTERIDLE tells the menu's owner), and the screen, read
+// back, differs from the screen before the click at 8 of 9 points spread
+// over the window's part on the screen. Escape then closes it. The floor is plain_tray_popup.exe, timed the
 // same way: a plain popup of the same entries without icons.
 //
 // Rows: the first right click of a fresh process without the cache files
@@ -37,7 +39,7 @@ constexpr int kEntries = 1000;
 constexpr int kAgainRuns = 7;
 constexpr double kFirstGoal = 1.2;
 constexpr double kAgainGoal = 1.1;
-constexpr double kDeadline = 60000;
+constexpr double kDeadline = 30000;
 // Where the menus open: the point the notification finds the cursor at.
 constexpr POINT kClickPoint{700, 500};
 
@@ -101,8 +103,12 @@ public:
   ScreenShot(const ScreenShot&) = delete;
   ScreenShot& operator=(const ScreenShot&) = delete;
 
-  // Whether the screen now differs from the shot at 8 of 9 points of area.
-  bool ChangedWithin(const RECT& area) const {
+  // Whether the screen now differs from the shot at 8 of 9 points of the
+  // part of window on the screen.
+  bool ChangedWithin(const RECT& window) const {
+    const RECT screenArea{0, 0, width_, height_};
+    RECT area{};
+    if (!IntersectRect(&area, &window, &screenArea)) return false;
     HDC screen = GetDC(nullptr);
     int changed = 0;
     for (int i = 1; i <= 3; ++i)
@@ -131,8 +137,10 @@ public:
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process_))
+                        nullptr, &startup, &process_)) {
+      std::printf("cannot start %ls: error %lu\n", exe.c_str(), GetLastError());
       return;
+    }
     PollUntil([&] { return (window_ = WindowOf(process_.dwProcessId, windowClass, false)); });
     WaitForInputIdle(process_.hProcess, static_cast<DWORD>(kDeadline));
     if (hasTrayIcon && window_)
@@ -163,13 +171,20 @@ public:
     const ScreenShot before;
     const double start = Now();
     PostMessageW(window_, WM_TRAYNOTIFY, TkxTray::kIconId, WM_RBUTTONDOWN);
+    // Shown, and painted: nothing left to paint, the paint that took it over
+    // done (the thread answers a message sent after it) and on the screen.
     HWND menu = nullptr;
-    const bool drawn = PollUntil([&] {
-      if (!menu) menu = WindowOf(process_.dwProcessId, L"#32768", true);
-      RECT area{};
-      return menu && GetWindowRect(menu, &area) && !GetUpdateRect(menu, nullptr, FALSE) &&
-             before.ChangedWithin(area);
-    });
+    const bool drawn =
+        PollUntil([&] {
+          if (!menu) menu = WindowOf(process_.dwProcessId, L"#32768", true);
+          return menu && !GetUpdateRect(menu, nullptr, FALSE);
+        }) &&
+        SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kDeadline),
+                            &answer) &&
+        PollUntil([&] {
+          RECT area{};
+          return GetWindowRect(menu, &area) && before.ChangedWithin(area);
+        });
     const double elapsed = Now() - start;
     PollUntil([&] {
       HWND shown = WindowOf(process_.dwProcessId, L"#32768", true);
@@ -252,7 +267,7 @@ struct Figures {
 // written) again, the median of kAgainRuns.
 void TimeProcess(TrayProgram& program, const std::vector<std::wstring>& cacheFiles, Figures& into) {
   if (!program.Ready()) {
-    std::printf("a program did not start\n");
+    std::printf("a program did not show its window or tray icon in time\n");
     return;
   }
   const double first = program.RightClick();
