@@ -11,6 +11,7 @@
 #include "folders/DesktopCaption.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -119,6 +120,23 @@ inline int GdiObjectCount() {
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The machine's load as /proc/loadavg gives it, where Wine reads it.
+inline void PrintLoad() {
+  char load[128] = "unknown";
+  if (FILE* in = _wfopen(L"Z:\\proc\\loadavg", L"r")) {
+    if (!std::fgets(load, sizeof load, in)) std::snprintf(load, sizeof load, "unknown\n");
+    std::fclose(in);
+  } else {
+    std::snprintf(load, sizeof load, "unknown\n");
+  }
+  std::printf("machine's load (1, 5, 15 min): %s", load);
+}
+
+// Whether a ratio to the floor holds its goal (a missing figure does not).
+inline const char* Verdict(double ratio, double goal) {
+  return ratio > 0 && ratio <= goal ? "met" : "MISSED";
 }
 
 inline std::wstring ProgramToCopy() {

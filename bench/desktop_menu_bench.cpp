@@ -1277,8 +1277,6 @@ std::wstring MakeManyFolders(const std::wstring& desktop, int entries) {
   return desktop;
 }
 
-const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "MISSED"; }
-
 void PrintCascadeTable(const std::vector<int>& sizes) {
   std::printf("Cascades: from Down and Right on the tray menu's folder item until its sub-menu "
               "shows, laid out and painted (ms; medians of %d fresh processes; \"1st\": the "

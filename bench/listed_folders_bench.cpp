@@ -199,21 +199,6 @@ Pair TimeInTurn(RunningCopy& copy, int runs, const std::function<double()>& a,
   return {MedianOf(as), MedianOf(bs)};
 }
 
-const char* Verdict(double ratio, double goal) {
-  return ratio > 0 && ratio <= goal ? "met" : "MISSED";
-}
-
-void PrintLoad() {
-  char load[128] = "unknown";
-  if (FILE* in = _wfopen(L"Z:\\proc\\loadavg", L"r")) {
-    if (!std::fgets(load, sizeof load, in)) std::snprintf(load, sizeof load, "unknown\n");
-    std::fclose(in);
-  } else {
-    std::snprintf(load, sizeof load, "unknown\n");
-  }
-  std::printf("machine's load (1, 5, 15 min): %s", load);
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {

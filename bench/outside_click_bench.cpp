@@ -43,17 +43,6 @@ constexpr double kDeadline = 30000;
 // Where the menus open: the point the notification finds the cursor at.
 constexpr POINT kClickPoint{700, 500};
 
-std::string LoadAverage() {
-  char text[128] = {};
-  if (FILE* in = _wfopen(L"Z:\\proc\\loadavg", L"r")) {
-    if (!std::fgets(text, sizeof text, in)) text[0] = 0;
-    std::fclose(in);
-  }
-  std::string line = text;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
 // Polls condition about every millisecond until it holds or the deadline passes.
 bool PollUntil(const std::function<bool()>& condition, double milliseconds = kDeadline) {
   const double end = Now() + milliseconds;
@@ -284,13 +273,11 @@ void TimeProcess(TrayProgram& program, const std::vector<std::wstring>& cacheFil
   if (!again.empty()) into.Again.push_back(Median(again));
 }
 
-const char* Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "MISSED"; }
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 3;
-  std::printf("load before: %s\n", LoadAverage().c_str());
+  PrintLoad();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -347,6 +334,6 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> again = uncached.Again;
   again.insert(again.end(), cached.Again.begin(), cached.Again.end());
   row("again, nothing changed", again, plain.Again, kAgainGoal);
-  std::printf("load after: %s\n", LoadAverage().c_str());
+  PrintLoad();
   return 0;
 }
