@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmark programs share: a scratch HKEY_CURRENT_USER naming a
-// scratch Desktop, folder removal, shortcuts and the count of GDI objects.
+// scratch Desktop, the first right click's mixed Desktop, the floor's plain
+// listing, folder removal, shortcuts, medians, verdicts, the machine's load
+// and the count of GDI objects.
 #include <windows.h>
 
 #include <objbase.h>
