@@ -55,8 +55,8 @@ struct DesktopMenuHandlers {
 // listing is not there within ListingWait, one disabled "Waiting for
 // Desktop..." item stands for their entries, and the menu opens at once (the
 // listing that comes later shows at the next rebuild; the open menu stays as
-// it is). The icons of entries that did not change since the last rebuild are not
-// looked up again (see EntryIcons). A rebuild never waits for a file: an
+// it is). The icons of entries that did not change since the last rebuild
+// are not looked up again (see EntryIcons). A rebuild never waits for a file: an
 // entry whose picture is not known yet shows its type's or a plain
 // document's or folder's picture until the worker finds its own, which then
 // takes its place in the image list (PicturesArrived).

@@ -184,8 +184,8 @@ private:
                                      const CaptionLimit& captions);
   // What the sub-menu of item shows until its listing comes.
   void ShowWaiting(TFolderMenuItem& item);
-  // The listing of the Desktop folders: one that came since the last right
-  // click, else one listed now within ListingWait; none when it is not there.
+  // The listing of the Desktop folders: one listed now within ListingWait,
+  // else one that came since the last right click; none when neither is there.
   std::optional<FolderListing> TopListing(const std::vector<std::wstring>& folders,
                                           ListingWorker& listings);
 

@@ -8,8 +8,8 @@
 #include "TestGate.h"
 #include "TestSupport.h"
 #include "folders/FolderMenuItem.h"
-#include "menus97/Menus97Types.h"
 #include "folders/ShortcutTargetsFile.h"
+#include "menus97/Menus97Types.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
@@ -1231,7 +1231,8 @@ std::wstring Captions(const TPopupMenu& menu) {
   return captions;
 }
 
-TEST_F(DesktopCascadeTest, ADesktopThatNeverAnswersGivesTheWaitingItemThenTheListedFoldersOptionsAndExit) {
+TEST_F(DesktopCascadeTest,
+       ADesktopThatNeverAnswersGivesTheWaitingItemThenTheListedFoldersOptionsAndExit) {
   ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
   ASSERT_TRUE(desktop_.AddFile(L"a.aye"));
   ASSERT_TRUE(shared_.AddFile(L"s.ess"));
@@ -1249,8 +1250,7 @@ TEST_F(DesktopCascadeTest, ADesktopThatNeverAnswersGivesTheWaitingItemThenTheLis
   for (int click = 0; click < 3; ++click) {
     SCOPED_TRACE(click);
     RebuildNow();
-    ASSERT_EQ(Captions(*menu_),
-              L"Waiting for Desktop...|-|" + listedCaption + L"|-|Options|Exit");
+    ASSERT_EQ(Captions(*menu_), L"Waiting for Desktop...|-|" + listedCaption + L"|-|Options|Exit");
     const TMenuItem* waiting = Item(0);
     EXPECT_FALSE(waiting->Enabled());
     EXPECT_EQ(waiting->Tag(), kNoImageTag);
