@@ -108,11 +108,13 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   }
   try {
     ReadCachesOnce();
+    folders_.BeforeListing = BeforeListing;
+    folders_.ListingWait = ListingWait;
     folders_.AppendTop(
         items, desktop, ListedFolders ? ListedFolders() : std::vector<std::wstring>(), images,
         rowsPerColumn, Captions(), itemOwner,
         [&](TMenuItem& item, const DesktopEntry&) { item.OnClick = handlers.Entry; },
-        PictureFinder(images));
+        PictureFinder(images), Listings());
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
@@ -142,6 +144,15 @@ void DesktopMenu::ReadCachesOnce() {
   if (!ShortcutTargetsCache.empty())
     if (auto known = ShortcutTargetsFile(ShortcutTargetsCache).Load())
       folders_.Targets().Restore(std::move(*known));
+}
+
+ListingWorker& DesktopMenu::Listings() {
+  if (!listings_)
+    listings_ = std::make_unique<ListingWorker>([notify = notify_] {
+      std::lock_guard lock(notify->Lock);
+      return notify->Window && PostMessageW(notify->Window, kListingFoundMessage, 0, 0);
+    });
+  return *listings_;
 }
 
 void DesktopMenu::HoldWorker() {
@@ -199,15 +210,10 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   if (!folder) return false;
   HoldWorker();
   folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut, ShortcutWait);
-  if (!listings_)
-    listings_ = std::make_unique<ListingWorker>([notify = notify_] {
-      std::lock_guard lock(notify->Lock);
-      return notify->Window && PostMessageW(notify->Window, kListingFoundMessage, 0, 0);
-    });
   folders_.BeforeListing = BeforeListing;
   folders_.ListingWait = ListingWait;
   folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images),
-                *listings_);
+                Listings());
   SaveShortcutTargets();
   return true;
 }

@@ -51,8 +51,12 @@ struct DesktopMenuHandlers {
 // then (after a separator) one cascading item and image per folder the
 // settings list, in columns that fit the screen, followed by a separator,
 // "Options" and "Exit". The Desktop's entries can be left out (ShowDesktop).
-// The icons of entries that did not change since the last rebuild are not
-// looked up again (see EntryIcons). A rebuild never waits for a file: an
+// The Desktop folders are listed on the listing worker's thread; when their
+// listing is not there within ListingWait, one disabled "Waiting for
+// Desktop..." item stands for their entries, and the menu opens at once (the
+// listing that comes later shows at the next rebuild; the open menu stays as
+// it is). The icons of entries that did not change since the last rebuild
+// are not looked up again (see EntryIcons). A rebuild never waits for a file: an
 // entry whose picture is not known yet shows its type's or a plain
 // document's or folder's picture until the worker finds its own, which then
 // takes its place in the image list (PicturesArrived).
@@ -121,15 +125,16 @@ public:
   bool ListingsArrived(TPopupMenu& menu);
   // The menu's loop has ended: no sub-menu waits for a listing any more.
   void MenuClosed();
-  // Whether the listing of folder (followed by "\\") runs now.
+  // Whether the listing of folder (followed by "\\"), or of the Desktop
+  // folders (FolderMenu::TopListingKey), runs now.
   bool ListingRuns(const std::wstring& folder) const {
     return listings_ && listings_->InFlight(folder);
   }
-  // Called on the listing worker's thread before a folder is listed;
-  // replaceable for tests (a file system that does not answer).
+  // Called on the listing worker's thread before a folder (or each Desktop
+  // folder) is listed; replaceable for tests (a file system that does not answer).
   std::function<void(const std::wstring& folder)> BeforeListing;
-  // How long a sub-menu's opening waits for its listing; replaceable for
-  // tests on a busy machine.
+  // How long a rebuild or a sub-menu's opening waits for its listing;
+  // replaceable for tests on a busy machine.
   std::chrono::milliseconds ListingWait = FolderMenu::kListingWait;
   // Whether a menu window shows the sub-menu now; replaceable for tests.
   std::function<bool(HMENU submenu)> SubmenuShown = &IsSubmenuShown;
@@ -210,6 +215,8 @@ private:
   void ReadCachesOnce();
   // The worker starts no lookup while a menu is built and opened.
   void HoldWorker();
+  // The worker that lists the Desktop and the sub-menus' folders.
+  ListingWorker& Listings();
   // Has what was learnt of shortcuts written in the background.
   void SaveShortcutTargets();
   // Keeps the directory read before when the Shell Folders key cannot be opened.

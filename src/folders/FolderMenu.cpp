@@ -81,10 +81,14 @@ void AppendItems(TMenuItem& parent, std::span<const DesktopEntry> entries,
 // shows: how many it leaves out.
 std::wstring MoreCaption(size_t notShown) { return std::to_wstring(notShown) + L" more..."; }
 
-// The caption of the one item of a sub-menu whose listing is not there yet.
-std::wstring WaitingCaption(const std::wstring& folder) {
-  return L"Waiting for " + FolderDisplayName(folder) + L"...";
-}
+// The caption of the one item that stands for the entries of a folder, or
+// of the Desktop, whose listing is not there yet.
+std::wstring WaitingCaption(const std::wstring& name) { return L"Waiting for " + name + L"..."; }
+
+// What the waiting item of the tray menu names.
+constexpr wchar_t kDesktopName[] = L"Desktop";
+// Starts the key of the Desktop folders' listing.
+constexpr wchar_t kTopListingKeyStart[] = L"|Desktop|";
 
 // Appends the items of a folder's menu made from content to parent, its
 // entries opened through open: one disabled item with the system's reason or
@@ -179,9 +183,12 @@ EntryImages FolderMenu::Images(const EntryIcons::MenuPath& menu,
 void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders,
                            const std::vector<std::wstring>& listed, TImageList& images,
                            int rowsPerColumn, const CaptionLimit& captions, TComponent* owner,
-                           const BindEntryItem& bind, const FindPicturesCall& find) {
+                           const BindEntryItem& bind, const FindPicturesCall& find,
+                           ListingWorker& listings) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
-  topEntries_ = topListing_.List(folders, HiddenFilesSetting::OfCurrentUser());
+  std::optional<FolderListing> listing = TopListing(folders, listings);
+  const bool waiting = !listing;
+  topEntries_ = listing ? std::move(listing->Entries) : std::vector<DesktopEntry>();
   // A right click waits on no target: what is known of them stands.
   const std::vector<std::wstring> cascades =
       targets_->CascadeFolders(topEntries_, ShortcutTargets::Asking::Later);
@@ -197,8 +204,9 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   const CaptionBound fits(limit.Font, limit.MaxWidth);
   AppendItems(parent, std::span(topEntries_).first(desktopEntries), cascades, 0, rowsPerColumn,
               fits, owner, bind);
+  if (waiting) parent.Add(MakeNoticeItem(owner, WaitingCaption(kDesktopName)));
   if (listed.empty()) return;
-  if (desktopEntries > 0) {
+  if (desktopEntries > 0 || waiting) {
     auto* separator = new TMenuItem(owner);
     separator->SetCaption(L"-");
     separator->SetTag(kNoImageTag);
@@ -217,6 +225,38 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
     parent.Add(item);
     bind(*item, entry);
   }
+}
+
+std::wstring FolderMenu::TopListingKey(const std::vector<std::wstring>& folders) {
+  std::wstring key = kTopListingKeyStart;
+  for (const std::wstring& folder : folders) key += folder + L"|";
+  return key;
+}
+
+std::optional<FolderListing> FolderMenu::TopListing(const std::vector<std::wstring>& folders,
+                                                    ListingWorker& listings) {
+  if (folders.empty()) return FolderListing();
+  const std::wstring key = TopListingKey(folders);
+  // A listing that came since the last right click, handed over (Arrived) or
+  // still with the worker: shown when none made now comes in time.
+  std::optional<FolderListing> earlier;
+  if (topArrived_ && topArrived_->Folder == key) earlier = std::move(topArrived_);
+  topArrived_.reset();
+  if (std::optional<FolderListing> left = listings.WaitFor(key, std::chrono::milliseconds(0)))
+    earlier = std::move(left);
+  // While an earlier listing is stuck, this asks nothing more.
+  listings.Ask(key, [folders, setting = HiddenFilesSetting::OfCurrentUser(), shared = topListing_,
+                     before = BeforeListing] {
+    if (before)
+      for (const std::wstring& folder : folders) before(folder);
+    FolderListing listing;
+    const std::lock_guard lock(shared->Lock);
+    listing.Entries = shared->Listing.List(folders, setting);
+    listing.Error = shared->Listing.Error();
+    return listing;
+  });
+  if (std::optional<FolderListing> now = WaitAnswering(listings, key, ListingWait)) return now;
+  return earlier;
 }
 
 std::wstring FolderMenu::EntryPath(const TMenuItem& item) const {
@@ -354,13 +394,17 @@ void FolderMenu::ShowWaiting(TFolderMenuItem& item) {
     const TMenuItemUpdate bulk(item);
     item.SetShown(std::nullopt);
     item.Clear();
-    item.Add(MakeNoticeItem(nullptr, WaitingCaption(item.Folder())));
+    item.Add(MakeNoticeItem(nullptr, WaitingCaption(FolderDisplayName(item.Folder()))));
   }
   item.SetWaitingFor(++openings_);
   waiting_ = Waiting{item.Handle(), item.Folder(), item.WaitingFor()};
 }
 
 HMENU FolderMenu::Arrived(FolderListing listing) {
+  if (listing.Folder.starts_with(kTopListingKeyStart)) {
+    topArrived_ = std::move(listing);
+    return nullptr;
+  }
   if (!waiting_ || waiting_->Folder != listing.Folder) return nullptr;
   arrived_ = std::move(listing);
   return waiting_->Submenu;

@@ -101,10 +101,17 @@ public:
   // and broken into columns on from the entries, its picture a folder's, its
   // sub-menu listing it when it opens. Nothing of the listed folders is read
   // here, so a missing one still shows its item (and its sub-menu the reason).
+  // The folders are listed by listings, under a key of their own (see
+  // TopListingKey); when their listing is not there within ListingWait, one
+  // disabled "Waiting for Desktop..." item stands for their entries, and the
+  // listing that comes later is shown by the next AppendTop (see Arrived).
   void AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders,
                  const std::vector<std::wstring>& listed, TImageList& images, int rowsPerColumn,
                  const CaptionLimit& captions, TComponent* owner, const BindEntryItem& bind,
-                 const FindPicturesCall& find);
+                 const FindPicturesCall& find, ListingWorker& listings);
+  // The key the listing of these Desktop folders goes by in the listing
+  // worker: no folder's path, which holds no "|".
+  static std::wstring TopListingKey(const std::vector<std::wstring>& folders);
 
   // Starts over for the menu of one folder (folder followed by "\"), its
   // entries at the top level of parent, made as a sub-menu's (not owned,
@@ -130,7 +137,8 @@ public:
   // A listing came after its sub-menu's opening stopped waiting: when that
   // sub-menu still waits for it, it is kept for the sub-menu's next opening
   // and the sub-menu's handle is returned (open it anew to show it); null
-  // when no sub-menu waits for it.
+  // when no sub-menu waits for it. The Desktop's listing is kept for the next
+  // AppendTop of the same folders, the open menu left as it is.
   HMENU Arrived(FolderListing listing);
   // The menu closed: no sub-menu waits any more.
   void MenuClosed();
@@ -176,6 +184,10 @@ private:
                                      const CaptionLimit& captions);
   // What the sub-menu of item shows until its listing comes.
   void ShowWaiting(TFolderMenuItem& item);
+  // The listing of the Desktop folders: one listed now within ListingWait,
+  // else one that came since the last right click; none when neither is there.
+  std::optional<FolderListing> TopListing(const std::vector<std::wstring>& folders,
+                                          ListingWorker& listings);
 
   // The sub-menu whose opening stopped waiting for its listing.
   struct Waiting {
@@ -184,8 +196,16 @@ private:
     unsigned Opening = 0;
   };
   // Kept from one tray menu to the next, so that an unchanged Desktop is not
-  // sorted again.
-  DesktopListing topListing_;
+  // sorted again. Used on the listing worker's threads, one at a time (a
+  // listing stuck in the file system holds it; the next waits behind it, on
+  // its own thread), and shared with them, as they may outlive this object.
+  struct SharedListing {
+    std::mutex Lock;
+    DesktopListing Listing;
+  };
+  std::shared_ptr<SharedListing> topListing_ = std::make_shared<SharedListing>();
+  // The Desktop's listing that came after its right click stopped waiting.
+  std::optional<FolderListing> topArrived_;
   std::vector<DesktopEntry> topEntries_;
   EntryIcons icons_;
   // The pictures of the tray entries, then of the open sub-menu at each depth.

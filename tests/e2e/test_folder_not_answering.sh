@@ -4,7 +4,9 @@
 # holds nothing: pointing at it shows its sub-menu at once with one waiting
 # item, another folder opens meanwhile and the program answers; once the file
 # system answers, the waiting sub-menu shows the folder's entries in its
-# place, its parent still open. Trelvix's end does not wait for a stuck listing.
+# place, its parent still open. A Desktop that does not answer gives the tray
+# menu with one waiting item, Options and Exit, and its entries at the next
+# right click once it answers. Trelvix's end does not wait for a stuck listing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -105,6 +107,34 @@ screenshot "$E2E_WORK/answered.png"
 tray_type_to_menu Escape
 tray_type_to_menu Escape
 e2e_wait 15 "the menus to close on Escape" tray_menu_gone
+
+# --- A Desktop that does not answer: the waiting item, Options and Exit --------------
+
+rm -f "$RELEASE"
+SLOW_W=$(winepath_w "$SLOW")
+tray_name_desktop "$SLOW_W"
+tray_open_menu
+# "Waiting for Desktop...", the separator, Options and Exit.
+SEPARATOR_HEIGHT=9
+[ $((MENU_BOTTOM - MENU_TOP)) = $((2 * ROW_OFFSET + 3 * ROW_HEIGHT + SEPARATOR_HEIGHT)) ] ||
+  e2e_fail "the tray menu is $((MENU_BOTTOM - MENU_TOP)) pixels high, not the waiting item, Options and Exit"
+screenshot "$E2E_WORK/desktop-waiting.png"
+main_window_answers || e2e_fail "the main window does not answer while the Desktop waits"
+tray_type_to_menu Escape
+e2e_wait 15 "the menu to close on Escape" tray_menu_gone
+# Once it answers, the next right click shows its two entries.
+touch "$RELEASE"
+tray_rows_of_desktop() {
+  right_click_at "$TRAY_X" "$TRAY_Y"
+  wait_until 8 "the tray menu" tray_menu_shown || return 1
+  local left top right bottom
+  read -r left top right bottom < <(tray_menu_rect)
+  tray_type_to_menu Escape
+  wait_until 15 "the menu to close on Escape" tray_menu_gone
+  [ $((bottom - top)) = $((2 * ROW_OFFSET + 4 * ROW_HEIGHT + SEPARATOR_HEIGHT)) ]
+}
+e2e_wait 30 "the Desktop's two entries in the tray menu" tray_rows_of_desktop
+tray_name_desktop "$DESKTOP_W"
 
 # --- Ending Trelvix while a listing is stuck -----------------------------------------
 

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "folders/FolderMenuItem.h"
 #include "folders/ShortcutTargetsFile.h"
+#include "menus97/Menus97Types.h"
 #include "ui/core/Exception.h"
 #include "ui/core/MiddleEllipsis.h"
 #include "ui/graphics/ImageList.h"
@@ -426,6 +427,7 @@ TEST_F(DesktopMenuTest, MissingShellFoldersKeyListsNothingUntilAFolderIsKnown) {
 
   DesktopMenu fresh;
   fresh.RowsPerColumn = builder_.RowsPerColumn;
+  fresh.ListingWait = builder_.ListingWait;
   fresh.Rebuild(*menu_, *images_, &owner_, {});
   EXPECT_EQ(menu_->Items()->Count(), 3);
   EXPECT_EQ(fresh.ListedItemCount(), 3);
@@ -1219,6 +1221,68 @@ TEST_F(DesktopCascadeTest, AListingThatNeverAnswersShowsTheWaitingItemAndHoldsNo
   ASSERT_TRUE(Open(slow));
   EXPECT_EQ(SubHints(*slow), L"a.aye");
   EXPECT_EQ(gate_->Reached(), 2);
+}
+
+// The captions of the tray menu's items, "|" between them.
+std::wstring Captions(const TPopupMenu& menu) {
+  std::wstring captions;
+  for (int i = 0; i < menu.Items()->Count(); ++i)
+    captions += (i > 0 ? L"|" : L"") + menu.Items()->Items(i)->Caption();
+  return captions;
+}
+
+TEST_F(DesktopCascadeTest,
+       ADesktopThatNeverAnswersGivesTheWaitingItemThenTheListedFoldersOptionsAndExit) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ASSERT_TRUE(desktop_.AddFile(L"a.aye"));
+  ASSERT_TRUE(shared_.AddFile(L"s.ess"));
+  const std::wstring listed = shared_.Path();
+  builder_.ListedFolders = [listed] { return std::vector<std::wstring>{listed}; };
+  builder_.ListingWait = FolderMenu::kListingWait;
+  const test::OpenedAtEnd opened{gate_};
+  builder_.BeforeListing = [gate = gate_, held = desktop_.Directory()](const std::wstring& folder) {
+    if (folder == held) gate->Pass();
+  };
+  const std::wstring key = FolderMenu::TopListingKey({desktop_.Directory()});
+  const std::wstring listedCaption = FolderDisplayName(shared_.Directory());
+  // Each right click comes back with the listing held; the listing still in
+  // flight is not asked again.
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(click);
+    RebuildNow();
+    ASSERT_EQ(Captions(*menu_), L"Waiting for Desktop...|-|" + listedCaption + L"|-|Options|Exit");
+    const TMenuItem* waiting = Item(0);
+    EXPECT_FALSE(waiting->Enabled());
+    EXPECT_EQ(waiting->Tag(), kNoImageTag);
+    EXPECT_EQ(waiting->Hint(), L"");
+    EXPECT_EQ(Item(2)->Hint(), listed);
+    EXPECT_EQ(Item(2)->Tag(), 0);
+    EXPECT_EQ(images_->Count(), 1);
+    EXPECT_EQ(builder_.ListedItemCount(), 6);
+    EXPECT_EQ(builder_.EntryPath(*waiting), L"");
+  }
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  EXPECT_EQ(gate_->Reached(), 1);
+  EXPECT_TRUE(builder_.ListingRuns(key));
+  // The listed folder opens meanwhile, and the menu can be left.
+  builder_.ListingWait = std::chrono::seconds(30);
+  ASSERT_TRUE(Open(Item(2)));
+  EXPECT_EQ(Item(2)->Count(), 1);
+  EXPECT_EQ(Item(2)->Items(0)->Hint(), L"s.ess");
+  builder_.MenuClosed();
+
+  // It answers; the open menu stays as it is, and the next right click shows
+  // the entries.
+  builder_.ListingWait = FolderMenu::kListingWait;
+  gate_->Open();
+  ASSERT_TRUE(test::PumpUntil([&] { return !builder_.ListingRuns(key); }));
+  EXPECT_FALSE(builder_.ListingsArrived(*menu_));
+  EXPECT_EQ(Captions(*menu_), L"Waiting for Desktop...|-|" + listedCaption + L"|-|Options|Exit");
+  RebuildNow();
+  EXPECT_EQ(Captions(*menu_), L"Folder|a.aye|-|" + listedCaption + L"|-|Options|Exit");
+  EXPECT_EQ(images_->Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Item(i == 2 ? 3 : i)->Tag(), i);
+  EXPECT_EQ(builder_.ListedItemCount(), 7);
 }
 
 // A window of the GUI thread that notes whether the opening had come back

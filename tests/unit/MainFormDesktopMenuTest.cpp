@@ -226,11 +226,13 @@ TEST_F(MainFormDesktopMenuTest, AWaitingSubmenuOpensAnewWithTheEntriesWhenItsLis
   auto gate = std::make_shared<test::Gate>();
   const test::OpenedAtEnd opened{gate};
   DesktopMenu& desktopMenu = TheDesktopMenu();
-  desktopMenu.ListingWait = FolderMenu::kListingWait;
   desktopMenu.BeforeListing = [gate](const std::wstring& folder) {
     if (folder.ends_with(L"\\Slow\\")) gate->Pass();
   };
+  // The Desktop's entries however busy the machine; the sub-menu then waits
+  // as the program does.
   form_.PopupMenu1Popup(menu_);
+  desktopMenu.ListingWait = FolderMenu::kListingWait;
   TMenuItem* slow = ItemWithHint(L"Slow");
   ASSERT_NE(slow, nullptr);
   WaitingWatch watch{menu_->Handle(), slow->Handle(), 0, gate};

@@ -66,6 +66,8 @@ protected:
     };
     builder_.ShowDesktop = [this] { return showDesktop_; };
     builder_.ListedFolders = [this] { return listed_; };
+    // The Desktop and the sub-menus show their entries however busy the machine.
+    builder_.ListingWait = std::chrono::seconds(30);
   }
 
   void Rebuild() {
