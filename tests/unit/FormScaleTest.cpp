@@ -2,7 +2,7 @@
 // fonts are 1.5 times as large; moved between scales (WM_DPICHANGED), it takes
 // the suggested window rectangle and comes back to the same layout.
 #include "TestSupport.h"
-#include "ui/controls/Button.h"
+#include "ui/buttons/Button.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Panel.h"
 #include "ui/forms/Form.h"

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "app/OptionsForm.h"
 #include "dialogs/LinkLabel.h"
-#include "ui/controls/Button.h"
+#include "ui/buttons/Button.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/PageControl.h"
 #include "ui/controls/TabSheet.h"

@@ -1,6 +1,6 @@
 // The form's side of the dialog keyboard: the active control, the default
 // and cancel buttons, page turning, and the platform's dialog navigation.
-#include "ui/controls/Button.h"
+#include "ui/buttons/Button.h"
 #include "ui/controls/PageControl.h"
 #include "ui/forms/Form.h"
 #include "ui/menus/MainMenu.h"

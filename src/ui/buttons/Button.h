@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/controls/ButtonControl.h"
+#include "ui/buttons/ButtonControl.h"
 
 namespace trelvix {
 

@@ -1,4 +1,4 @@
-#include "ui/controls/ButtonControl.h"
+#include "ui/buttons/ButtonControl.h"
 
 namespace trelvix {
 

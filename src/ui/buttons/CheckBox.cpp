@@ -1,4 +1,4 @@
-#include "ui/controls/CheckBox.h"
+#include "ui/buttons/CheckBox.h"
 
 #include "ui/forms/PropertySetters.h"
 

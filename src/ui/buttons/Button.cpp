@@ -1,4 +1,4 @@
-#include "ui/controls/Button.h"
+#include "ui/buttons/Button.h"
 
 #include "ui/forms/PropertySetters.h"
 

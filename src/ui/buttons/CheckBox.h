@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/controls/TwoStateButton.h"
+#include "ui/buttons/TwoStateButton.h"
 
 namespace trelvix {
 

@@ -1,4 +1,4 @@
-#include "ui/controls/RadioButton.h"
+#include "ui/buttons/RadioButton.h"
 
 #include "ui/forms/PropertySetters.h"
 
