@@ -11,10 +11,13 @@
 
 #include "app/DesktopMenu.h"
 #include "folders/DesktopCaption.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +137,59 @@ inline void PrintLoad() {
     std::snprintf(load, sizeof load, "unknown\n");
   }
   std::printf("machine's load (1, 5, 15 min): %s", load);
+}
+
+// Whether a menu's first item is the disabled "Waiting for NAME..." that
+// stands for a listing later than the menu's bound (FolderMenu::kListingWait):
+// on a loaded machine a Desktop of 1,000 entries can take longer, and the
+// figure is then of a menu of a few items, not of the entries.
+inline bool ShowsWaitingItem(TPopupMenu& menu) {
+  if (menu.Items()->Count() == 0) return false;
+  const TMenuItem& first = *menu.Items()->Items(0);
+  const std::wstring& caption = first.Caption();
+  return !first.Enabled() && caption.starts_with(L"Waiting for ") && caption.ends_with(L"...");
+}
+
+// The timed runs of this process whose menu showed the waiting item.
+inline int& LateListings() {
+  static int late = 0;
+  return late;
+}
+
+// A timed run (its figure in ms) while its menu shows the waiting item,
+// again, at most 3 times: once the listing has come, the next run shows
+// the entries. Each late run is counted (SayLateListings).
+inline double TimedWhileWaiting(TPopupMenu& menu, const std::function<double()>& run) {
+  double figure = run();
+  for (int again = 0; again < 3 && ShowsWaitingItem(menu); ++again) {
+    ++LateListings();
+    figure = run();
+  }
+  if (ShowsWaitingItem(menu)) {
+    ++LateListings();
+    std::printf("note: a timed menu still showed \"%ls\" after 3 more runs; its figure is of "
+                "that menu\n",
+                menu.Items()->Items(0)->Caption().c_str());
+  }
+  return figure;
+}
+
+// A run that cannot be run again (a process's first right click): says so
+// when its menu showed the waiting item.
+inline void NoteWhenWaiting(TPopupMenu& menu, const char* run) {
+  if (!ShowsWaitingItem(menu)) return;
+  ++LateListings();
+  std::printf("note: %s showed \"%ls\" (its listing came after the menu's bound); its figure "
+              "is of that menu\n",
+              run, menu.Items()->Items(0)->Caption().c_str());
+}
+
+// Says how many timed runs of this process showed the waiting item.
+inline void SayLateListings() {
+  if (LateListings() > 0)
+    std::printf("note: %d timed runs showed the waiting item in place of the entries (their "
+                "listing later than the menu's bound); each was run again or is noted above\n",
+                LateListings());
 }
 
 // Whether a ratio to the floor holds its goal (a missing figure does not).

@@ -378,6 +378,7 @@ void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
       double start = Now();
       rebuild();
       const double firstRebuild = Now() - start;
+      NoteWhenWaiting(*menu, "the first rebuild");
       OpenAndClose(*menu);
       const Memory afterFirst = ProcessMemory();
       if (menu->Items()->Count() != entries + 3 || images->Count() != entries)
@@ -386,18 +387,22 @@ void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
 
       std::vector<double> rebuilds, icons, opens, popups;
       for (int run = 0; run < kTimedRuns; ++run) {
-        iconTime = 0;
-        start = Now();
-        rebuild();
-        rebuilds.push_back(Now() - start);
+        rebuilds.push_back(TimedWhileWaiting(*menu, [&] {
+          iconTime = 0;
+          const double begin = Now();
+          rebuild();
+          return Now() - begin;
+        }));
         icons.push_back(iconTime);
         start = Now();
         OpenAndClose(*menu);
         opens.push_back(Now() - start);
-        start = Now();
-        rebuild();
-        OpenAndClose(*menu);
-        popups.push_back(Now() - start);
+        popups.push_back(TimedWhileWaiting(*menu, [&] {
+          const double begin = Now();
+          rebuild();
+          OpenAndClose(*menu);
+          return Now() - begin;
+        }));
       }
       for (int i = 0; i < openings; ++i) {
         rebuild();
@@ -409,6 +414,8 @@ void PrintRebuildTable(int openings, const std::vector<int>& sizes) {
           entries, firstRebuild, Median(rebuilds), Median(icons), Median(opens), Median(popups),
           afterFirst.WorkingSetMiB, static_cast<int>(std::to_string(openings).size()) + 16, "",
           memory.WorkingSetMiB, memory.PrivateMiB, GdiObjects(), UserObjects());
+      SayLateListings();
+      LateListings() = 0;
       std::fflush(stdout);
       SetWindowLongPtrW(PopupList::Window(), GWLP_WNDPROC,
                         reinterpret_cast<LONG_PTR>(previousPopupListProc));
@@ -607,6 +614,7 @@ struct PopupFigures {
 // A menu to time: a rebuild, and an opening that closes at once.
 struct TimedMenu {
   std::function<void()> Build, Open;
+  TPopupMenu* Menu = nullptr; // a Desktop menu, whose listing can come late
   PopupFigures Figures{};
 };
 
@@ -618,10 +626,20 @@ void TimePopups(const std::vector<TimedMenu*>& menus, const std::wstring& folder
     action();
     return Now() - start;
   };
+  // A rebuild and its opening: run again while its menu shows the waiting item.
+  auto timePopup = [&](TimedMenu& menu, double& opening) {
+    auto run = [&] {
+      const double rebuild = time(menu.Build);
+      opening = time(menu.Open);
+      return rebuild;
+    };
+    return menu.Menu ? TimedWhileWaiting(*menu.Menu, run) : run();
+  };
   for (TimedMenu* menu : menus) {
     menu->Figures.RebuildFirst = time(menu->Build);
     menu->Figures.OpeningFirst = time(menu->Open);
     menu->Figures.PopupFirst = menu->Figures.RebuildFirst + menu->Figures.OpeningFirst;
+    if (menu->Menu) NoteWhenWaiting(*menu->Menu, "the first rebuild");
   }
   struct Samples {
     std::vector<double> Rebuilds, Opens, Popups, ChangedRebuilds, ChangedPopups;
@@ -629,8 +647,8 @@ void TimePopups(const std::vector<TimedMenu*>& menus, const std::wstring& folder
   std::vector<Samples> samples(menus.size());
   for (int run = 0; run < kTimedRuns; ++run)
     for (size_t i = 0; i < menus.size(); ++i) {
-      const double rebuild = time(menus[i]->Build);
-      const double opening = time(menus[i]->Open);
+      double opening = 0;
+      const double rebuild = timePopup(*menus[i], opening);
       samples[i].Rebuilds.push_back(rebuild);
       samples[i].Opens.push_back(opening);
       samples[i].Popups.push_back(rebuild + opening);
@@ -638,9 +656,10 @@ void TimePopups(const std::vector<TimedMenu*>& menus, const std::wstring& folder
   for (int run = 0; run < kTimedRuns; ++run) {
     ChangeOneEntry(folder, entries, run);
     for (size_t i = 0; i < menus.size(); ++i) {
-      const double rebuild = time(menus[i]->Build);
+      double opening = 0;
+      const double rebuild = timePopup(*menus[i], opening);
       samples[i].ChangedRebuilds.push_back(rebuild);
-      samples[i].ChangedPopups.push_back(rebuild + time(menus[i]->Open));
+      samples[i].ChangedPopups.push_back(rebuild + opening);
     }
   }
   for (size_t i = 0; i < menus.size(); ++i) {
@@ -690,8 +709,9 @@ int CompareOne(int entries, int openings, const wchar_t* resultPath) {
       builder.PicturesArrived(*images);
     };
     TimedMenu timedPlain{[&] { plainItems = plain.Build(); }, [&] { plain.OpenAndClose(); }};
-    TimedMenu timedMenu{rebuild, open};
+    TimedMenu timedMenu{rebuild, open, menu};
     TimePopups({&timedPlain, &timedMenu}, folder, entries);
+    SayLateListings();
     result.Plain = timedPlain.Figures;
     result.Menu = timedMenu.Figures;
     if (menu->Items()->Count() != entries + 3 || images->Count() != entries ||
@@ -949,6 +969,7 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
     builder.Rebuild(*menu, *images, &owner, {});
     open();
     figures.MenuFirst = Now() - start;
+    NoteWhenWaiting(*menu, "the first right click");
     if (menu->Items()->Count() != CountEntries(folder) + 3)
       std::printf("unexpected menu: %d items for %d entries\n", menu->Items()->Count(),
                   CountEntries(folder));
@@ -970,12 +991,15 @@ int FirstClickOne(const std::wstring& folder, FirstClick mode, const std::wstrin
       plain.Build();
       plain.OpenAndClose();
       plainAgain.push_back(Now() - start);
-      start = Now();
-      builder.Rebuild(*menu, *images, &owner, {});
-      open();
-      menuAgain.push_back(Now() - start);
+      menuAgain.push_back(TimedWhileWaiting(*menu, [&] {
+        const double begin = Now();
+        builder.Rebuild(*menu, *images, &owner, {});
+        open();
+        return Now() - begin;
+      }));
       builder.PicturesArrived(*images);
     }
+    SayLateListings();
     if (!plainAgain.empty()) {
       figures.PlainAgain = Median(plainAgain);
       figures.MenuAgain = Median(menuAgain);
@@ -1198,6 +1222,8 @@ int CascadeOne(int entries, const wchar_t* resultPath) {
     plain.BuildCascade(folder);
     PayOnceForEveryMenu(folder);
     tray.Rebuild();
+    // The cascade is the Desktop's one entry: its listing must be in.
+    for (int again = 0; again < 20 && ShowsWaitingItem(tray.Menu()); ++again) tray.Rebuild();
     auto time = [](const std::function<void()>& open) {
       ArmCascade();
       open();
@@ -1255,9 +1281,12 @@ int CascadePopupOne(const wchar_t* desktop, const wchar_t* resultPath) {
       return Now() - start;
     };
     const double first = popup();
+    NoteWhenWaiting(tray.Menu(), "the first right click");
     tray.WaitForPictures();
     std::vector<double> again;
-    for (int run = 0; run < kTimedRuns; ++run) again.push_back(popup());
+    for (int run = 0; run < kTimedRuns; ++run)
+      again.push_back(TimedWhileWaiting(tray.Menu(), popup));
+    SayLateListings();
     figures = {first, Median(again), static_cast<double>(tray.Menu().Items()->Count())};
   }
   return WriteFigures(resultPath, figures) ? 0 : 1;

@@ -150,8 +150,18 @@ public:
   bool Ready() const { return images_ != nullptr; }
 
   // The time from the request's arrival until its menu is idle, in ms; -1
-  // when no menu showed.
+  // when no menu showed. Asked again while the menu shows the waiting item.
   double Request(TrelvixCommand command, const std::wstring& folder = {}) {
+    auto* menu = dynamic_cast<TPopupMenu*>(form_->FindComponent(
+        command == TrelvixCommand::FolderMenu ? TForm1::kFolderMenuName : L"PopupMenu1"));
+    if (!menu) return -1;
+    return TimedWhileWaiting(*menu, [&] { return RequestOnce(command, folder); });
+  }
+  // Until the icon worker has found all it was asked for.
+  void WaitForPictures() { TheDesktopMenu().WaitForPictures(*images_); }
+
+private:
+  double RequestOnce(TrelvixCommand command, const std::wstring& folder) {
     std::vector<std::uint8_t> bytes = RemoteRequestBytes({command, folder});
     COPYDATASTRUCT data{kRemoteCommandData, static_cast<DWORD>(bytes.size()), bytes.data()};
     idleAt = 0;
@@ -172,10 +182,7 @@ public:
     KillTimer(nullptr, timer);
     return idleAt == 0 ? -1 : idleAt - start;
   }
-  // Until the icon worker has found all it was asked for.
-  void WaitForPictures() { TheDesktopMenu().WaitForPictures(*images_); }
 
-private:
   TComponentPtr<TForm1> form_;
   TImageList* images_ = nullptr;
 };
@@ -263,6 +270,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%-46s %8.2fx   goal %.1fx: %s\n", "ratio", folderRatio, kFolderMenuGoal,
                 Verdict(folderRatio, kFolderMenuGoal));
   }
+  SayLateListings();
   RemoveTree(desktop);
   for (const ListedFolder& folder : listed) RemoveTree(folder.Path);
   LauncherSettings.Folders.clear();

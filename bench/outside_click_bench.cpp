@@ -13,8 +13,11 @@
 // message sent after that (so the paint that took the region over has
 // ended: what WM_ENTERIDLE tells the menu's owner), and the screen, read
 // back, differs from the screen before the click at 8 of 9 points spread
-// over the window's part on the screen. Escape then closes it. The floor is plain_tray_popup.exe, timed the
-// same way: a plain popup of the same entries without icons.
+// over the window's part on the screen. Escape then closes it. The floor is
+// plain_tray_popup.exe, timed the same way: a plain popup of the same entries
+// without icons. Beside each figure ("drawn") stands the time to the menu's
+// window visible ("shown"): what comes before it is the tray's handling, the
+// rebuild and the measuring of the items; what comes after, their drawing.
 //
 // Rows: the first right click of a fresh process without the cache files
 // (IconCache.bin, ShortcutTargets.bin in %LOCALAPPDATA%\Trelvix), with the
@@ -117,6 +120,12 @@ private:
   HGDIOBJ old_ = nullptr;
 };
 
+// Milliseconds from the notification to the menu's window visible, and to
+// the menu drawn.
+struct ClickTimes {
+  double Shown = -1, Drawn = -1;
+};
+
 // A program of the Wine desktop started for its tray menu, ended with it.
 class TrayProgram {
 public:
@@ -150,9 +159,10 @@ public:
 
   bool Ready() const { return ready_; }
 
-  // One right click: milliseconds from the notification until the menu is
-  // drawn, then Escape until it has gone; a negative figure when it never showed.
-  double RightClick() {
+  // One right click: milliseconds from the notification until the menu's
+  // window is visible and until it is drawn, then Escape until it has gone;
+  // negative figures when it never showed.
+  ClickTimes RightClick() {
     // Answering a message: not in the middle of something else.
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kDeadline), &answer);
@@ -163,9 +173,11 @@ public:
     // Shown, and painted: nothing left to paint, the paint that took it over
     // done (the thread answers a message sent after it) and on the screen.
     HWND menu = nullptr;
+    double shown = -1;
     const bool drawn =
         PollUntil([&] {
-          if (!menu) menu = WindowOf(process_.dwProcessId, L"#32768", true);
+          if (!menu && (menu = WindowOf(process_.dwProcessId, L"#32768", true)))
+            shown = Now() - start;
           return menu && !GetUpdateRect(menu, nullptr, FALSE);
         }) &&
         SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kDeadline),
@@ -183,7 +195,7 @@ public:
       Sleep(20);
       return false;
     });
-    return drawn ? elapsed : -1;
+    return drawn ? ClickTimes{shown, elapsed} : ClickTimes{};
   }
 
 private:
@@ -249,7 +261,8 @@ bool CacheFilesWritten(const std::vector<std::wstring>& files) {
 }
 
 struct Figures {
-  std::vector<double> First, Again;
+  std::vector<double> First, Again;           // drawn
+  std::vector<double> FirstShown, AgainShown; // visible
 };
 
 // One fresh process: its first right click, then (once the cache files are
@@ -259,18 +272,24 @@ void TimeProcess(TrayProgram& program, const std::vector<std::wstring>& cacheFil
     std::printf("a program did not show its window or tray icon in time\n");
     return;
   }
-  const double first = program.RightClick();
-  if (first < 0) {
+  const ClickTimes first = program.RightClick();
+  if (first.Drawn < 0) {
     std::printf("a menu did not show\n");
     return;
   }
-  into.First.push_back(first);
+  into.First.push_back(first.Drawn);
+  into.FirstShown.push_back(first.Shown);
   // The icons are in once the program has written what it found.
   PollUntil([&] { return CacheFilesWritten(cacheFiles); });
-  std::vector<double> again;
+  std::vector<double> again, againShown;
   for (int run = 0; run < kAgainRuns; ++run)
-    if (const double figure = program.RightClick(); figure >= 0) again.push_back(figure);
-  if (!again.empty()) into.Again.push_back(Median(again));
+    if (const ClickTimes figure = program.RightClick(); figure.Drawn >= 0) {
+      again.push_back(figure.Drawn);
+      againShown.push_back(figure.Shown);
+    }
+  if (again.empty()) return;
+  into.Again.push_back(Median(again));
+  into.AgainShown.push_back(Median(againShown));
 }
 
 } // namespace
@@ -318,22 +337,32 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("\nThe tray menu's right click seen from another process, %d entries (ms; medians of "
               "%d fresh processes; \"again\": medians of %d openings each)\n",
               kEntries, runs, kAgainRuns);
-  std::printf("%-36s %9s %9s %7s %6s\n", "right click", "trelvix", "floor", "ratio", "goal");
-  auto row = [](const char* what, const std::vector<double>& menu,
+  std::printf("(\"shown\": to the menu's window visible; \"drawn\": to the menu drawn, the "
+              "figure the ratio and the goal are of)\n");
+  std::printf("%-36s %15s %15s %7s %6s\n", "", "shown", "drawn", "", "");
+  std::printf("%-36s %7s %7s %7s %7s %7s %6s\n", "right click", "trelvix", "floor", "trelvix",
+              "floor", "ratio", "goal");
+  auto row = [](const char* what, const std::vector<double>& menuShown,
+                const std::vector<double>& baseShown, const std::vector<double>& menu,
                 const std::vector<double>& base, double goal) {
     if (menu.empty() || base.empty()) {
       std::printf("%-36s no figures\n", what);
       return;
     }
     const double ratio = Median(menu) / Median(base);
-    std::printf("%-36s %9.1f %9.1f %6.2fx %5.1fx %s\n", what, Median(menu), Median(base), ratio,
-                goal, Verdict(ratio, goal));
+    std::printf("%-36s %7.1f %7.1f %7.1f %7.1f %6.2fx %5.1fx %s\n", what, Median(menuShown),
+                Median(baseShown), Median(menu), Median(base), ratio, goal, Verdict(ratio, goal));
   };
-  row("1st, fresh process, no cache files", uncached.First, plain.First, kFirstGoal);
-  row("1st, fresh process, cache files", cached.First, plain.First, kFirstGoal);
-  std::vector<double> again = uncached.Again;
-  again.insert(again.end(), cached.Again.begin(), cached.Again.end());
-  row("again, nothing changed", again, plain.Again, kAgainGoal);
+  row("1st, fresh process, no cache files", uncached.FirstShown, plain.FirstShown, uncached.First,
+      plain.First, kFirstGoal);
+  row("1st, fresh process, cache files", cached.FirstShown, plain.FirstShown, cached.First,
+      plain.First, kFirstGoal);
+  auto both = [](std::vector<double> one, const std::vector<double>& other) {
+    one.insert(one.end(), other.begin(), other.end());
+    return one;
+  };
+  row("again, nothing changed", both(uncached.AgainShown, cached.AgainShown), plain.AgainShown,
+      both(uncached.Again, cached.Again), plain.Again, kAgainGoal);
   PrintLoad();
   return 0;
 }

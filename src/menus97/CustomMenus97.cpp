@@ -15,6 +15,10 @@ namespace trelvix {
 
 namespace {
 
+// The measuring or drawing request that a styling procedure answered and
+// is passing on down its chain (0: none); all menus run on the GUI thread.
+LPARAM answeringRequest = 0;
+
 // A window-list entry's text is read into a buffer of this many characters.
 constexpr int kWindowListTextSize = 100;
 
@@ -284,7 +288,9 @@ void TCustomMenus97::ClearWindowItems() {
 
 void TCustomMenus97::PassOnToForm(TMessage& message) { formSubclass_.CallPrevious(message); }
 
-void TCustomMenus97::RouteItemRequest(TMessage& message) {
+TCustomMenus97::ItemRequestRoute::ItemRequestRoute(TMessage& message, bool active)
+    : outer_(answeringRequest) {
+  if (!active) return;
   ULONG_PTR data = 0;
   if (message.Msg == WM_DRAWITEM) {
     const auto* request = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
@@ -293,7 +299,18 @@ void TCustomMenus97::RouteItemRequest(TMessage& message) {
     const auto* request = reinterpret_cast<const MEASUREITEMSTRUCT*>(message.LParam);
     if (request) data = request->itemData;
   }
-  if (TCustomMenus97* component = FromItemData(data)) component->Dispatch(message);
+  // The request record lives until the first procedure returns, so no other
+  // request has its address meanwhile.
+  if (!data || message.LParam == outer_) return;
+  TCustomMenus97* component = FromItemData(data);
+  if (!component) return;
+  answeringRequest = message.LParam;
+  answered_ = true;
+  component->Dispatch(message);
+}
+
+TCustomMenus97::ItemRequestRoute::~ItemRequestRoute() {
+  if (answered_) answeringRequest = outer_;
 }
 
 void TCustomMenus97::AssignLook(TCustomMenus97& source) {
@@ -387,10 +404,6 @@ void TCustomMenus97::MenuLoopEnded() {
 
 bool TCustomMenus97::HandleMenuMessage(TMessage& message) {
   switch (message.Msg) {
-  case WM_DRAWITEM:
-  case WM_MEASUREITEM:
-    RouteItemRequest(message);
-    return false;
   case WM_MENUCHAR:
     return AnswerMenuChar(message);
   case WM_EXITMENULOOP:
@@ -402,6 +415,7 @@ bool TCustomMenus97::HandleMenuMessage(TMessage& message) {
 }
 
 void TCustomMenus97::FormWndProc(TMessage& message) {
+  const ItemRequestRoute route(message, attachedMenu_ != nullptr); // until it is passed on
   if (attachedMenu_) {
     switch (message.Msg) {
     case WM_INITMENUPOPUP:

@@ -174,13 +174,28 @@ protected:
   // The answer to WM_MENUCHAR for the bound menu: an item's accelerator, or
   // the first letter of items without one; false when nothing matches.
   bool AnswerMenuChar(TMessage& message);
-  // What every procedure of the component does alike: measuring and drawing
-  // requests go to the item's component, typed characters are answered (true:
-  // the message ends here), and the end of a menu loop lets go of what its
-  // menu windows needed.
+  // What every procedure of the component does alike: typed characters are
+  // answered (true: the message ends here), and the end of a menu loop lets
+  // go of what its menu windows needed.
   bool HandleMenuMessage(TMessage& message);
-  // Routes a measuring or drawing request to the item's component.
-  static void RouteItemRequest(TMessage& message);
+  // Hands a measuring or drawing request to the item's component, once for
+  // the whole chain of styling procedures on a window: made by each
+  // procedure before it passes the message on, it answers in the first one
+  // and marks the request until that one returns, so that the procedures
+  // further down pass it on unanswered (each answer would be the same, and
+  // drawing a large menu once per procedure doubled its cost).
+  class ItemRequestRoute {
+  public:
+    // Nothing is handed over unless active.
+    ItemRequestRoute(TMessage& message, bool active);
+    ~ItemRequestRoute();
+    ItemRequestRoute(const ItemRequestRoute&) = delete;
+    ItemRequestRoute& operator=(const ItemRequestRoute&) = delete;
+
+  private:
+    LPARAM outer_ = 0; // the request an enclosing procedure answered
+    bool answered_ = false;
+  };
   // A menu opened: the palette is read, the menu's own background (its
   // margins, separators and gaps) takes its face, and the banner is placed
   // anew at the next drawing.

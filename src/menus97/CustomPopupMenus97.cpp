@@ -107,6 +107,7 @@ bool TCustomPopupMenus97::FindPopupList() {
 }
 
 void TCustomPopupMenus97::PopupListWndProc(TMessage& message) {
+  const ItemRequestRoute route(message, AttachedMenu() != nullptr); // until it is passed on
   if (AttachedMenu()) {
     switch (message.Msg) {
     case WM_INITMENU:

@@ -323,8 +323,19 @@ TEST_F(Menus97Base, TheFormRoutesItemRequestsToTheComponentNamedByTheItem) {
     gone.reset();
     measure(mine, stale); // the item of a component that is gone
   }
-  // Each component on the form hands the request over, with the same answer.
-  EXPECT_EQ(measured, (std::vector<std::wstring>{L"a Mine", L"a Mine", L"b Theirs", L"b Theirs"}));
+  // Both components are on the form; the request is answered once, not once
+  // per component (drawing a large menu twice doubled its cost).
+  EXPECT_EQ(measured, (std::vector<std::wstring>{L"a Mine", L"b Theirs"}));
+  // A request made while another is being answered is answered too, and
+  // the same record sent again is answered again.
+  measured.clear();
+  a->OnMeasureItem = [&](TMenu*, TMenuItem* item, int&, int&) {
+    measured.push_back(L"a " + item->Caption());
+    if (measured.size() == 1) measure(theirs, DataOf(b));
+  };
+  measure(mine, DataOf(a));
+  measure(mine, DataOf(a));
+  EXPECT_EQ(measured, (std::vector<std::wstring>{L"a Mine", L"b Theirs", L"a Mine"}));
 
   int drawn = 0;
   a->OnDrawItem = [&](TMenu*, TMenuItem*, RECT, TOwnerDrawState) { return ++drawn > 0; };
@@ -336,7 +347,7 @@ TEST_F(Menus97Base, TheFormRoutesItemRequestsToTheComponentNamedByTheItem) {
   EXPECT_EQ(drawn, 0); // a control's drawing
   request.CtlType = ODT_MENU;
   SendMessageW(form_->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&request));
-  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(drawn, 1);
 
   // An opening menu places the banner anew when there is one.
   SendMessageW(form_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu_->Handle()), 0);

@@ -237,9 +237,8 @@ TEST_F(PopupMenus97, SeveralComponentsChainOnThePopupListLastCreatedFirst) {
     SendMessageW(popupList, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&request));
     EXPECT_EQ(request.itemHeight, 20u);
   }
-  // Each link hands the request over once, with the same answer.
-  EXPECT_EQ(measured, (std::vector<std::wstring>{L"first Mine", L"first Mine", L"next Theirs",
-                                                 L"next Theirs"}));
+  // Answered once for the whole chain, not once per link.
+  EXPECT_EQ(measured, (std::vector<std::wstring>{L"first Mine", L"next Theirs"}));
 
   // The platform's procedure still answers at the end of the chain.
   mine->SetHint(L"mine");
