@@ -112,7 +112,8 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
     IconSource source =
         entry.Source == DesktopEntry::kKnownByPath
             ? IconSources::OfFolderPath(entry.Path())
-            : sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
+            : sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite,
+                         entry.FolderSettings);
     if (source.How == IconSource::Lookup::Shortcut && index < targets.size())
       source.Key += L"|" + std::to_wstring(targets[index]);
     plan.Keys.push_back(source.Key);
