@@ -129,8 +129,9 @@ public:
   bool ListingsArrived(TPopupMenu& menu);
   // The menu's loop has ended: no sub-menu waits for a listing any more.
   void MenuClosed();
-  // Whether the listing of folder (followed by "\\"), or of the Desktop
-  // folders (FolderMenu::TopListingKey), runs now.
+  // Whether the listing of folder (followed by "\\"), of the Desktop folders
+  // (FolderMenu::TopListingKey) or of a folder's menu (FolderMenu::FolderMenuKey)
+  // runs now.
   bool ListingRuns(const std::wstring& folder) const {
     return listings_ && listings_->InFlight(folder);
   }
