@@ -1298,7 +1298,8 @@ TEST_F(DesktopCascadeTest, AFolderMenuWhoseListingNeverAnswersWaitsAndTheNextOne
   const std::wstring tools = desktop_.Directory() + L"Tools";
   const std::wstring key = FolderMenu::FolderMenuKey(tools + L"\\");
   const auto rebuild = [&](const std::wstring& folder) {
-    builder_.RebuildFolder(*menu_, *images_, folder, [](const std::wstring&, const std::wstring&) {});
+    builder_.RebuildFolder(*menu_, *images_, folder,
+                           [](const std::wstring&, const std::wstring&) {});
   };
   // Each request comes back with the listing held: one waiting item; the
   // listing still in flight is not asked again.
