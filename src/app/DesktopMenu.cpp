@@ -108,7 +108,7 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   }
   try {
     ReadCachesOnce();
-        folders_.AppendTop(
+    folders_.AppendTop(
         items, desktop, ListedFolders ? ListedFolders() : std::vector<std::wstring>(), images,
         rowsPerColumn, Captions(), itemOwner,
         [&](TMenuItem& item, const DesktopEntry&) { item.OnClick = handlers.Entry; },

@@ -53,10 +53,10 @@ struct FolderCheck {
 // ParseRemoteRequest), a folder that the file system says is no existing
 // folder within check's wait, or a sender window that is missing, belongs to
 // a process of another user, or is one of the receiver's own (isOwnWindow).
-std::optional<RemoteRequest> ReceivedRequest(
-    HWND sender, const COPYDATASTRUCT* data,
-    const std::function<bool(HWND)>& isOwnWindow = &IsWindowOfThisProcess,
-    const FolderCheck& check = {});
+std::optional<RemoteRequest>
+ReceivedRequest(HWND sender, const COPYDATASTRUCT* data,
+                const std::function<bool(HWND)>& isOwnWindow = &IsWindowOfThisProcess,
+                const FolderCheck& check = {});
 
 // True when window belongs to a process that runs as the same user as this one.
 bool RunsAsThisUser(HWND window);

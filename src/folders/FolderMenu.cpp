@@ -89,8 +89,7 @@ std::wstring FailureReason(const std::exception_ptr& failure) {
   } catch (const std::bad_alloc&) {
   } catch (const std::exception& error) {
     return ExceptionMessage(error);
-  } catch (...) {
-  }
+  } catch (...) {}
   return {};
 }
 
@@ -119,8 +118,8 @@ void AppendContent(TMenuItem& parent, const std::wstring& folder, const FolderMe
   // The items have no owner: they go with the item or menu they are in, when
   // it is refilled or freed.
   if (content.Error != ERROR_SUCCESS) {
-    parent.Add(MakeNoticeItem(
-        nullptr, content.Reason.empty() ? SystemErrorText(content.Error) : content.Reason));
+    parent.Add(MakeNoticeItem(nullptr, content.Reason.empty() ? SystemErrorText(content.Error)
+                                                              : content.Reason));
   } else if (content.Entries.empty()) {
     parent.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
   } else {
@@ -207,20 +206,19 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
                            const BindEntryItem& bind, const FindPicturesCall& find,
                            ListingWorker& listings) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
+  ListingWorker::ListCall list = [folders, setting = HiddenFilesSetting::OfCurrentUser(),
+                                  shared = topListing_, before = BeforeListing] {
+    if (before)
+      for (const std::wstring& folder : folders) before(folder);
+    FolderListing listing;
+    const std::lock_guard lock(shared->Lock);
+    listing.Entries = shared->Listing.List(folders, setting);
+    listing.Error = shared->Listing.Error();
+    return listing;
+  };
   std::optional<FolderListing> listing =
-      folders.empty()
-          ? FolderListing()
-          : TopListing(TopListingKey(folders), listings,
-                       [folders, setting = HiddenFilesSetting::OfCurrentUser(),
-                        shared = topListing_, before = BeforeListing] {
-                         if (before)
-                           for (const std::wstring& folder : folders) before(folder);
-                         FolderListing listed;
-                         const std::lock_guard lock(shared->Lock);
-                         listed.Entries = shared->Listing.List(folders, setting);
-                         listed.Error = shared->Listing.Error();
-                         return listed;
-                       });
+      folders.empty() ? FolderListing()
+                      : TopListing(TopListingKey(folders), listings, std::move(list));
   const bool waiting = !listing;
   // Raised once the menu holds all it can show (see the end).
   const std::exception_ptr failure = listing ? listing->Failure : nullptr;

@@ -285,8 +285,8 @@ TEST_F(RemoteCommandTest, AFolderWhoseFileSystemDoesNotAnswerIsTakenWithoutWaiti
       if (!c.Answers) gate->Pass();
       return asked == L"\\\\server\\share\\Tools" ? c.Attributes : INVALID_FILE_ATTRIBUTES;
     };
-    const std::optional<RemoteRequest> request =
-        ReceivedRequest(sender_.get(), &data, [](HWND) { return false; }, check);
+    const std::optional<RemoteRequest> request = ReceivedRequest(
+        sender_.get(), &data, [](HWND) { return false; }, check);
     ASSERT_EQ(request.has_value(), c.Taken);
     if (request) {
       EXPECT_EQ(request->Folder, folder);

@@ -1363,12 +1363,12 @@ TEST_F(DesktopCascadeTest, AListingThatThrowsIsRaisedForTheDesktopAndNamedInASub
   struct Case {
     const wchar_t* Name;
     std::function<void()> Throw;
-    std::wstring Raised;     // by the right click
+    std::wstring Raised;      // by the right click
     std::wstring SubmenuSays; // when the folder's listing throws
   };
   const Case cases[] = {
-      {L"an error of ours", [] { throw Exception(L"The share broke"); },
-       L"raised: The share broke", L"The share broke"},
+      {L"an error of ours", [] { throw Exception(L"The share broke"); }, L"raised: The share broke",
+       L"The share broke"},
       {L"a standard error", [] { throw std::runtime_error("Bad name"); }, L"raised: Bad name",
        L"Bad name"},
       {L"out of memory", [] { throw std::bad_alloc(); },

@@ -1,5 +1,5 @@
-#include "ScratchDesktop.h"
 #include "folders/EntryIcons.h"
+#include "ScratchDesktop.h"
 #include "folders/ShortcutTargets.h"
 #include "ui/system/ShellLink.h"
 
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trelvix {
@@ -107,10 +107,10 @@ TEST(EntryIcons, ACustomisedFoldersKeyHoldsItsSettingsAsItsListingFoundThem) {
   for (const std::wstring& name : customised) {
     IconSources sources;
     const IconSource shortcut{L"lnk|" + scratch.Directory() + L"To.lnk|1/2/3"};
-    EXPECT_EQ(keys.at(name),
-              sources.OfShortcut(scratch.Directory() + L"To.lnk", shortcut,
-                                 ShortcutInfo{scratch.Directory() + name})
-                  .Key)
+    EXPECT_EQ(keys.at(name), sources
+                                 .OfShortcut(scratch.Directory() + L"To.lnk", shortcut,
+                                             ShortcutInfo{scratch.Directory() + name})
+                                 .Key)
         << name;
   }
 
