@@ -38,6 +38,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -130,6 +131,9 @@ public:
   RunningCopy() {
     TkxTray::ShellNotifyIcon = &NoNotificationArea;
     TheDesktopMenu().IconCache.clear();
+    // Each menu shows its entries, however long their listing takes on a
+    // loaded machine: a menu of one waiting item would time nothing.
+    TheDesktopMenu().ListingWait = std::chrono::seconds(30);
     form_.reset(new TForm1(nullptr));
     form_->ReadForm();
     // The requests come from this process: taken as another start's.

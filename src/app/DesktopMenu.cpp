@@ -108,8 +108,6 @@ void DesktopMenu::Rebuild(TPopupMenu& menu, TImageList& images, TComponent* item
   }
   try {
     ReadCachesOnce();
-    folders_.BeforeListing = BeforeListing;
-    folders_.ListingWait = ListingWait;
     folders_.AppendTop(
         items, desktop, ListedFolders ? ListedFolders() : std::vector<std::wstring>(), images,
         rowsPerColumn, Captions(), itemOwner,
@@ -147,6 +145,8 @@ void DesktopMenu::ReadCachesOnce() {
 }
 
 ListingWorker& DesktopMenu::Listings() {
+  folders_.BeforeListing = BeforeListing;
+  folders_.ListingWait = ListingWait;
   if (!listings_)
     listings_ = std::make_unique<ListingWorker>([notify = notify_] {
       std::lock_guard lock(notify->Lock);
@@ -196,7 +196,8 @@ void DesktopMenu::RebuildFolder(TPopupMenu& menu, TImageList& images, const std:
   ReadCachesOnce();
   folders_.StartOver();
   folders_.AppendFolder(items, folder.ends_with(L'\\') ? folder : folder + L"\\", images,
-                        std::max(RowsPerColumn(), 1), Captions(), open, PictureFinder(images));
+                        std::max(RowsPerColumn(), 1), Captions(), open, PictureFinder(images),
+                        Listings());
   SaveShortcutTargets();
 }
 
@@ -210,8 +211,6 @@ bool DesktopMenu::FillSubmenu(TPopupMenu& menu, TImageList& images, HMENU submen
   if (!folder) return false;
   HoldWorker();
   folders_.Targets().SetCalls(TargetAttributesOf, ReadShortcut, ShortcutWait);
-  folders_.BeforeListing = BeforeListing;
-  folders_.ListingWait = ListingWait;
   folders_.Fill(*folder, images, RowsPerColumn(), Captions(), openEntry_, PictureFinder(images),
                 Listings());
   SaveShortcutTargets();

@@ -94,7 +94,8 @@ public:
   // Items are created owned by itemOwner. Registry and platform errors are
   // raised once the fixed items are added: the menu keeps the entries made
   // before the error, then the separator, "Options" and "Exit"; a Desktop that
-  // cannot be read leaves the listed folders. While no Desktop folder is known
+  // cannot be read, or whose listing threw on the listing worker's thread,
+  // leaves the listed folders. While no Desktop folder is known
   // (the Shell Folders key or its value missing before any successful read),
   // no Desktop entry is listed.
   void Rebuild(TPopupMenu& menu, TImageList& images, TComponent* itemOwner,
@@ -104,6 +105,9 @@ public:
   // entries at the top level in place of the items menu held, opened through
   // open, without the fixed items. folder: its full path, with or without a
   // trailing "\". Its sub-menus are filled by FillSubmenu as the tray menu's.
+  // The folder is listed on the listing worker's thread; when its listing is
+  // not there within ListingWait, one disabled "Waiting for NAME..." item
+  // stands for its entries, and the next menu of the folder shows them.
   void RebuildFolder(TPopupMenu& menu, TImageList& images, const std::wstring& folder,
                      const OpenEntryEvent& open);
 
@@ -125,8 +129,9 @@ public:
   bool ListingsArrived(TPopupMenu& menu);
   // The menu's loop has ended: no sub-menu waits for a listing any more.
   void MenuClosed();
-  // Whether the listing of folder (followed by "\\"), or of the Desktop
-  // folders (FolderMenu::TopListingKey), runs now.
+  // Whether the listing of folder (followed by "\\"), of the Desktop folders
+  // (FolderMenu::TopListingKey) or of a folder's menu (FolderMenu::FolderMenuKey)
+  // runs now.
   bool ListingRuns(const std::wstring& folder) const {
     return listings_ && listings_->InFlight(folder);
   }
@@ -215,7 +220,8 @@ private:
   void ReadCachesOnce();
   // The worker starts no lookup while a menu is built and opened.
   void HoldWorker();
-  // The worker that lists the Desktop and the sub-menus' folders.
+  // The worker that lists the Desktop and the sub-menus' folders, the
+  // folders' menus given this menu's listing bound and seam.
   ListingWorker& Listings();
   // Has what was learnt of shortcuts written in the background.
   void SaveShortcutTargets();

@@ -18,13 +18,6 @@ namespace trelvix {
 
 namespace {
 
-// What identifies an error for telling a repeated one from a new one.
-std::wstring ErrorText(const std::exception& error) {
-  if (auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
-  const std::string text = error.what();
-  return std::wstring(text.begin(), text.end());
-}
-
 // A measuring or drawing request for an item the menu styling converted.
 bool IsStyledItemRequest(const TMessage& message) {
   if (message.Msg == WM_DRAWITEM) {
@@ -83,7 +76,8 @@ void TForm1::PopupMenu1Popup(TObject*) {
   } catch (const std::exception& error) {
     // The menu opens anyway, so that the user can reach Options and Exit; a
     // failure that stays (a bad registry value) is not reported on every click.
-    const std::wstring text = ErrorText(error);
+    // What it says tells a repeated error from a new one.
+    const std::wstring text = ExceptionMessage(error);
     if (text == reportedRebuildError_) return;
     reportedRebuildError_ = text;
     if (Application) Application->HandleException(error);

@@ -3,7 +3,12 @@
 #include "ui/core/Handles.h"
 #include "ui/system/ShellPath.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace trelvix {
@@ -29,6 +34,41 @@ std::vector<BYTE> TokenUserOf(HANDLE process) {
   if (!IsValidSid(user->User.Sid)) return {};
   const auto* sid = static_cast<const BYTE*>(user->User.Sid);
   return std::vector<BYTE>(sid, sid + GetLengthSid(user->User.Sid));
+}
+
+DWORD FileSystemAttributes(const std::wstring& folder) {
+  return GetFileAttributesW(ExtendedLengthPath(folder).c_str());
+}
+
+// The attributes of folder as check asks them, on a thread of its own so
+// that a file system that does not answer holds neither this thread nor the
+// sender waiting for it; none when they did not come within check's wait.
+std::optional<DWORD> AttributesInTime(const std::wstring& folder, const FolderCheck& check) {
+  struct Answer {
+    std::mutex Lock;
+    std::condition_variable Came;
+    std::optional<DWORD> Attributes;
+  };
+  auto answer = std::make_shared<Answer>();
+  std::function<DWORD(const std::wstring&)> ask = check.Attributes;
+  if (!ask) ask = &FileSystemAttributes;
+  try {
+    // Left to finish on its own when the file system is stuck.
+    std::thread([answer, folder, ask]() noexcept {
+      DWORD attributes = INVALID_FILE_ATTRIBUTES;
+      try {
+        attributes = ask(folder);
+      } catch (...) {}
+      const std::lock_guard lock(answer->Lock);
+      answer->Attributes = attributes;
+      answer->Came.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt; // no thread to be had: taken, its listing tells
+  }
+  std::unique_lock lock(answer->Lock);
+  answer->Came.wait_for(lock, check.Wait, [&] { return answer->Attributes.has_value(); });
+  return answer->Attributes;
 }
 
 } // namespace
@@ -72,7 +112,8 @@ bool SendToRunningCopy(TrelvixCommand command, HWND sender, const std::wstring& 
 }
 
 std::optional<RemoteRequest> ReceivedRequest(HWND sender, const COPYDATASTRUCT* data,
-                                             const std::function<bool(HWND)>& isOwnWindow) {
+                                             const std::function<bool(HWND)>& isOwnWindow,
+                                             const FolderCheck& check) {
   if (!data || data->dwData != kRemoteCommandData || !data->lpData) return std::nullopt;
   std::optional<RemoteRequest> request =
       ParseRemoteRequest(static_cast<const std::uint8_t*>(data->lpData), data->cbData);
@@ -83,8 +124,11 @@ std::optional<RemoteRequest> ReceivedRequest(HWND sender, const COPYDATASTRUCT* 
     return std::nullopt;
   if (request->Command == TrelvixCommand::FolderMenu) {
     // The sender checked it; it may have gone since, or the sender lied.
-    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(request->Folder).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    // One whose file system does not answer in time is taken: its menu
+    // shows that it waits, or why it cannot be read.
+    const std::optional<DWORD> attributes = AttributesInTime(request->Folder, check);
+    if (attributes &&
+        (*attributes == INVALID_FILE_ATTRIBUTES || !(*attributes & FILE_ATTRIBUTE_DIRECTORY)))
       return std::nullopt;
   }
   return request;

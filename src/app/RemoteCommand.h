@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +23,10 @@ namespace trelvix {
 //   wParam  a window of the sending process, so the receiver can tell whose it is
 // Anything else is ignored by the receiver, and so is a sender that does not
 // run as the same user or is a window of the receiving process itself, and a
-// folder that does not exist when the request arrives.
+// folder that the file system says is missing (or no folder) when the
+// request arrives. A folder whose file system does not say so at once (a
+// share whose server is off) is taken: its menu waits for its listing as any
+// folder's does, and the sender does not wait for the file system.
 inline constexpr ULONG_PTR kRemoteCommandData = 0x54524C56;
 
 // Hands command (with its folder, for FolderMenu) to the running copy; false
@@ -33,14 +37,26 @@ bool SendToRunningCopy(TrelvixCommand command, HWND sender, const std::wstring& 
 // Whether window belongs to this process.
 bool IsWindowOfThisProcess(HWND window);
 
+// How the receiver asks whether a requested folder is one: its attributes
+// (INVALID_FILE_ATTRIBUTES for none), asked on a thread of its own, and how
+// long it waits for them before it takes the request.
+struct FolderCheck {
+  // A folder that answers at all answers well within it, as its listing does.
+  static constexpr std::chrono::milliseconds kWait{150};
+  // Replaceable for tests: the file system's answer.
+  std::function<DWORD(const std::wstring& folder)> Attributes;
+  std::chrono::milliseconds Wait = kWait;
+};
+
 // The request a WM_COPYDATA carries, or none when it is not one of ours: the
 // wrong number, an unknown command, bytes that are not its request (see
-// ParseRemoteRequest), a folder that is no existing folder, or a sender
-// window that is missing, belongs to a process of another user, or is one of
-// the receiver's own (isOwnWindow).
-std::optional<RemoteRequest> ReceivedRequest(
-    HWND sender, const COPYDATASTRUCT* data,
-    const std::function<bool(HWND)>& isOwnWindow = &IsWindowOfThisProcess);
+// ParseRemoteRequest), a folder that the file system says is no existing
+// folder within check's wait, or a sender window that is missing, belongs to
+// a process of another user, or is one of the receiver's own (isOwnWindow).
+std::optional<RemoteRequest>
+ReceivedRequest(HWND sender, const COPYDATASTRUCT* data,
+                const std::function<bool(HWND)>& isOwnWindow = &IsWindowOfThisProcess,
+                const FolderCheck& check = {});
 
 // True when window belongs to a process that runs as the same user as this one.
 bool RunsAsThisUser(HWND window);

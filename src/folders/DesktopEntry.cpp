@@ -1,5 +1,6 @@
 #include "folders/DesktopEntry.h"
 
+#include "icons/IconSource.h"
 #include "ui/core/Handles.h"
 #include "ui/system/ShellPath.h"
 
@@ -74,7 +75,13 @@ std::vector<DesktopEntry> DesktopListing::List(const std::vector<std::wstring>& 
   notShown_ = entries.size() - shown;
   std::vector<DesktopEntry> sorted;
   sorted.reserve(shown);
-  for (size_t i = 0; i < shown; ++i) sorted.push_back(std::move(entries[order_[i]]));
+  for (size_t i = 0; i < shown; ++i) {
+    DesktopEntry& entry = sorted.emplace_back(std::move(entries[order_[i]]));
+    // Found here, on the listing's thread, so that no menu reads a file for
+    // a picture's key.
+    if (entry.IsFolder() && IsCustomisedFolder(entry.Attributes))
+      entry.FolderSettings = FolderSettingsState(entry.Path());
+  }
   return sorted;
 }
 

@@ -14,6 +14,9 @@ struct DesktopEntry {
   ULONGLONG Size = 0;
   ULONGLONG LastWrite = 0; // the last-write time in 100 ns units
   int Source = 0;          // the index of its folder in the list that was listed
+  // For a customised folder (see IsCustomisedFolder): the state of its
+  // desktop.ini, found by the listing, part of its picture's key.
+  std::wstring FolderSettings;
   // A Source of a folder made from its path alone, not from a listing (its
   // attributes, size and time unknown).
   static constexpr int kKnownByPath = -1;

@@ -109,10 +109,10 @@ EntryIcons::Plan EntryIcons::PlanFor(const MenuPath& menu, const std::vector<Des
   std::vector<IconSource> toCheck; // kept pictures asked again, after what is missing
   for (size_t index = 0; index < entries.size(); ++index) {
     const DesktopEntry& entry = entries[index];
-    IconSource source =
-        entry.Source == DesktopEntry::kKnownByPath
-            ? IconSources::OfFolderPath(entry.Path())
-            : sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size, entry.LastWrite);
+    IconSource source = entry.Source == DesktopEntry::kKnownByPath
+                            ? IconSources::OfFolderPath(entry.Path())
+                            : sources.Of(entry.Path(), entry.Name, entry.Attributes, entry.Size,
+                                         entry.LastWrite, entry.FolderSettings);
     if (source.How == IconSource::Lookup::Shortcut && index < targets.size())
       source.Key += L"|" + std::to_wstring(targets[index]);
     plan.Keys.push_back(source.Key);

@@ -23,7 +23,7 @@ namespace trelvix {
 //   ".{...}"), drive or share root, or a file of a type without such a
 //   description, has a key of its own that changes with its name, folder,
 //   size, last-write time or attributes (for a folder also those of its
-//   desktop.ini);
+//   desktop.ini, as its listing found them: DesktopEntry::FolderSettings);
 // - every plain folder shares the one folder picture;
 // - a shortcut has a key of its own that changes with the shortcut file; it
 //   shows its target's icon (or the icon it names).
@@ -41,7 +41,8 @@ namespace trelvix {
 // that stand in for their files stay. So moving between sibling folders and
 // back finds their pictures kept, and memory stays flat however often the
 // Desktop and its folders change.
-// Nothing here opens a file: finding pictures is the IconWorker's part.
+// Nothing here touches a file: finding pictures is the IconWorker's part,
+// and what the keys need of the file system came with the listing.
 class EntryIcons {
 public:
   // What a menu shows at once, and what is left to find.

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct FolderListing {
   std::vector<std::wstring> CascadeFolders;
   DWORD Error = ERROR_SUCCESS; // why the folder could not be read
   size_t NotShown = 0;         // entries past the most a menu shows
+  // What the listing threw (out of memory, say), with Error set; the Desktop
+  // raises it where the thread that shows menus reports its errors.
+  std::exception_ptr Failure;
 };
 
 } // namespace trelvix

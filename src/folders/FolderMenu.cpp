@@ -5,12 +5,14 @@
 #include "folders/FolderMenuItem.h"
 #include "folders/HiddenFilesSetting.h"
 #include "menus97/Menus97Types.h"
+#include "ui/core/Exception.h"
 #include "ui/graphics/ImageList.h"
 #include "ui/menus/MenuItem.h"
 #include "ui/system/SystemErrorText.h"
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <span>
 
 namespace trelvix {
@@ -77,6 +79,20 @@ void AppendItems(TMenuItem& parent, std::span<const DesktopEntry> entries,
   }
 }
 
+// What the menu says for a listing that threw: what the error says, or
+// nothing where the system's text for its code says it better (out of
+// memory, or something that is no error of ours).
+std::wstring FailureReason(const std::exception_ptr& failure) {
+  if (!failure) return {};
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::exception& error) {
+    return ExceptionMessage(error);
+  } catch (...) {}
+  return {};
+}
+
 // The caption of the last item of a folder with more entries than a menu
 // shows: how many it leaves out.
 std::wstring MoreCaption(size_t notShown) { return std::to_wstring(notShown) + L" more..."; }
@@ -87,8 +103,11 @@ std::wstring WaitingCaption(const std::wstring& name) { return L"Waiting for " +
 
 // What the waiting item of the tray menu names.
 constexpr wchar_t kDesktopName[] = L"Desktop";
-// Starts the key of the Desktop folders' listing.
+// Start the keys of the listings of a menu's top level, which no path can
+// match (none holds "|"): the Desktop folders', and one folder's for its menu.
 constexpr wchar_t kTopListingKeyStart[] = L"|Desktop|";
+constexpr wchar_t kFolderMenuKeyStart[] = L"|Menu|";
+bool IsTopListingKey(const std::wstring& key) { return key.starts_with(L'|'); }
 
 // Appends the items of a folder's menu made from content to parent, its
 // entries opened through open: one disabled item with the system's reason or
@@ -99,7 +118,8 @@ void AppendContent(TMenuItem& parent, const std::wstring& folder, const FolderMe
   // The items have no owner: they go with the item or menu they are in, when
   // it is refilled or freed.
   if (content.Error != ERROR_SUCCESS) {
-    parent.Add(MakeNoticeItem(nullptr, SystemErrorText(content.Error)));
+    parent.Add(MakeNoticeItem(nullptr, content.Reason.empty() ? SystemErrorText(content.Error)
+                                                              : content.Reason));
   } else if (content.Entries.empty()) {
     parent.Add(MakeNoticeItem(nullptr, kEmptyFolderCaption));
   } else {
@@ -186,8 +206,22 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
                            const BindEntryItem& bind, const FindPicturesCall& find,
                            ListingWorker& listings) {
   rowsPerColumn = std::max(rowsPerColumn, 1);
-  std::optional<FolderListing> listing = TopListing(folders, listings);
+  ListingWorker::ListCall list = [folders, setting = HiddenFilesSetting::OfCurrentUser(),
+                                  shared = topListing_, before = BeforeListing] {
+    if (before)
+      for (const std::wstring& folder : folders) before(folder);
+    FolderListing listing;
+    const std::lock_guard lock(shared->Lock);
+    listing.Entries = shared->Listing.List(folders, setting);
+    listing.Error = shared->Listing.Error();
+    return listing;
+  };
+  std::optional<FolderListing> listing =
+      folders.empty() ? FolderListing()
+                      : TopListing(TopListingKey(folders), listings, std::move(list));
   const bool waiting = !listing;
+  // Raised once the menu holds all it can show (see the end).
+  const std::exception_ptr failure = listing ? listing->Failure : nullptr;
   topEntries_ = listing ? std::move(listing->Entries) : std::vector<DesktopEntry>();
   // A right click waits on no target: what is known of them stands.
   const std::vector<std::wstring> cascades =
@@ -205,8 +239,7 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
   AppendItems(parent, std::span(topEntries_).first(desktopEntries), cascades, 0, rowsPerColumn,
               fits, owner, bind);
   if (waiting) parent.Add(MakeNoticeItem(owner, WaitingCaption(kDesktopName)));
-  if (listed.empty()) return;
-  if (desktopEntries > 0 || waiting) {
+  if (!listed.empty() && (desktopEntries > 0 || waiting)) {
     auto* separator = new TMenuItem(owner);
     separator->SetCaption(L"-");
     separator->SetTag(kNoImageTag);
@@ -225,6 +258,7 @@ void FolderMenu::AppendTop(TMenuItem& parent, const std::vector<std::wstring>& f
     parent.Add(item);
     bind(*item, entry);
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::wstring FolderMenu::TopListingKey(const std::vector<std::wstring>& folders) {
@@ -233,28 +267,22 @@ std::wstring FolderMenu::TopListingKey(const std::vector<std::wstring>& folders)
   return key;
 }
 
-std::optional<FolderListing> FolderMenu::TopListing(const std::vector<std::wstring>& folders,
-                                                    ListingWorker& listings) {
-  if (folders.empty()) return FolderListing();
-  const std::wstring key = TopListingKey(folders);
-  // A listing that came since the last right click, handed over (Arrived) or
-  // still with the worker: shown when none made now comes in time.
+std::wstring FolderMenu::FolderMenuKey(const std::wstring& folder) {
+  return kFolderMenuKeyStart + folder;
+}
+
+std::optional<FolderListing> FolderMenu::TopListing(const std::wstring& key,
+                                                    ListingWorker& listings,
+                                                    ListingWorker::ListCall list) {
+  // A listing that came since the last menu of the same key, handed over
+  // (Arrived) or still with the worker: shown when none made now comes in
+  // time.
   std::optional<FolderListing> earlier;
-  if (topArrived_ && topArrived_->Folder == key) earlier = std::move(topArrived_);
-  topArrived_.reset();
+  if (auto arrived = topArrived_.extract(key)) earlier = std::move(arrived.mapped());
   if (std::optional<FolderListing> left = listings.WaitFor(key, std::chrono::milliseconds(0)))
     earlier = std::move(left);
   // While an earlier listing is stuck, this asks nothing more.
-  listings.Ask(key, [folders, setting = HiddenFilesSetting::OfCurrentUser(), shared = topListing_,
-                     before = BeforeListing] {
-    if (before)
-      for (const std::wstring& folder : folders) before(folder);
-    FolderListing listing;
-    const std::lock_guard lock(shared->Lock);
-    listing.Entries = shared->Listing.List(folders, setting);
-    listing.Error = shared->Listing.Error();
-    return listing;
-  });
+  listings.Ask(key, std::move(list));
   if (std::optional<FolderListing> now = WaitAnswering(listings, key, ListingWait)) return now;
   return earlier;
 }
@@ -312,6 +340,7 @@ FolderMenuContent FolderMenu::ContentOf(FolderListing listing, int rowsPerColumn
                                         const CaptionLimit& captions) {
   FolderMenuContent content;
   content.Error = listing.Error;
+  content.Reason = FailureReason(listing.Failure);
   content.RowsPerColumn = std::max(rowsPerColumn, 1);
   if (content.Error == ERROR_SUCCESS && !listing.Entries.empty()) {
     content.Entries = std::move(listing.Entries);
@@ -328,10 +357,23 @@ FolderMenuContent FolderMenu::ContentOf(FolderListing listing, int rowsPerColumn
 
 void FolderMenu::AppendFolder(TMenuItem& parent, const std::wstring& folder, TImageList& images,
                               int rowsPerColumn, const CaptionLimit& captions,
-                              const OpenEntryEvent& open, const FindPicturesCall& find) {
-  FolderMenuContent content =
-      ContentOf(ListFolder(folder, HiddenFilesSetting::OfCurrentUser(), *targets_), rowsPerColumn,
-                captions);
+                              const OpenEntryEvent& open, const FindPicturesCall& find,
+                              ListingWorker& listings) {
+  std::optional<FolderListing> listing =
+      TopListing(FolderMenuKey(folder), listings,
+                 [folder, setting = HiddenFilesSetting::OfCurrentUser(), targets = targets_,
+                  before = BeforeListing] {
+                   if (before) before(folder);
+                   return ListFolder(folder, setting, *targets);
+                 });
+  if (!listing) {
+    topEntries_.clear();
+    levels_.assign(1, EntryImages());
+    images.SetPictures({});
+    parent.Add(MakeNoticeItem(nullptr, WaitingCaption(FolderDisplayName(folder))));
+    return;
+  }
+  FolderMenuContent content = ContentOf(std::move(*listing), rowsPerColumn, captions);
   topEntries_ = content.Entries;
   // A menu made anew: what an earlier menu still waits for is not needed.
   levels_.assign(1, content.Error == ERROR_SUCCESS
@@ -401,8 +443,9 @@ void FolderMenu::ShowWaiting(TFolderMenuItem& item) {
 }
 
 HMENU FolderMenu::Arrived(FolderListing listing) {
-  if (listing.Folder.starts_with(kTopListingKeyStart)) {
-    topArrived_ = std::move(listing);
+  if (IsTopListingKey(listing.Folder)) {
+    std::wstring key = listing.Folder;
+    topArrived_.insert_or_assign(std::move(key), std::move(listing));
     return nullptr;
   }
   if (!waiting_ || waiting_->Folder != listing.Folder) return nullptr;

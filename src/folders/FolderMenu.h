@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -105,6 +106,8 @@ public:
   // TopListingKey); when their listing is not there within ListingWait, one
   // disabled "Waiting for Desktop..." item stands for their entries, and the
   // listing that comes later is shown by the next AppendTop (see Arrived).
+  // What their listing threw (see FolderListing::Failure) is raised once all
+  // the items are there.
   void AppendTop(TMenuItem& parent, const std::vector<std::wstring>& folders,
                  const std::vector<std::wstring>& listed, TImageList& images, int rowsPerColumn,
                  const CaptionLimit& captions, TComponent* owner, const BindEntryItem& bind,
@@ -118,9 +121,15 @@ public:
   // "(Empty)" or the system's reason when there are none), tagged from 0 and
   // opened through open; their images go into images. The entries' pictures
   // are kept as that sub-menu's, so the tray menu's stay.
+  // The folder is listed by listings, under a key of its own (not its
+  // sub-menus'); when its listing is not there within ListingWait, one
+  // disabled "Waiting for NAME..." item stands for its entries, and the
+  // listing that comes later is shown by the next AppendFolder of the folder.
   void AppendFolder(TMenuItem& parent, const std::wstring& folder, TImageList& images,
                     int rowsPerColumn, const CaptionLimit& captions, const OpenEntryEvent& open,
-                    const FindPicturesCall& find);
+                    const FindPicturesCall& find, ListingWorker& listings);
+  // The key the listing of folder's own menu goes by in the listing worker.
+  static std::wstring FolderMenuKey(const std::wstring& folder);
 
   // The sub-menu of item is about to open: it shows the folder as it is now,
   // and its images take their places in images. An empty folder gives one
@@ -138,7 +147,8 @@ public:
   // sub-menu still waits for it, it is kept for the sub-menu's next opening
   // and the sub-menu's handle is returned (open it anew to show it); null
   // when no sub-menu waits for it. The Desktop's listing is kept for the next
-  // AppendTop of the same folders, the open menu left as it is.
+  // AppendTop of the same folders, and a folder menu's for the next
+  // AppendFolder of that folder, the open menu left as it is.
   HMENU Arrived(FolderListing listing);
   // The menu closed: no sub-menu waits any more.
   void MenuClosed();
@@ -184,10 +194,11 @@ private:
                                      const CaptionLimit& captions);
   // What the sub-menu of item shows until its listing comes.
   void ShowWaiting(TFolderMenuItem& item);
-  // The listing of the Desktop folders: one listed now within ListingWait,
-  // else one that came since the last right click; none when neither is there.
-  std::optional<FolderListing> TopListing(const std::vector<std::wstring>& folders,
-                                          ListingWorker& listings);
+  // The listing of a menu's top level under key, listed by list unless a
+  // listing of it runs: one listed now within ListingWait, else one that
+  // came since the last menu of that key; none when neither is there.
+  std::optional<FolderListing> TopListing(const std::wstring& key, ListingWorker& listings,
+                                          ListingWorker::ListCall list);
 
   // The sub-menu whose opening stopped waiting for its listing.
   struct Waiting {
@@ -204,8 +215,9 @@ private:
     DesktopListing Listing;
   };
   std::shared_ptr<SharedListing> topListing_ = std::make_shared<SharedListing>();
-  // The Desktop's listing that came after its right click stopped waiting.
-  std::optional<FolderListing> topArrived_;
+  // The listings of top levels (the Desktop's, a folder's menu) that came
+  // after their menu stopped waiting, by key, for the next menu of each.
+  std::map<std::wstring, FolderListing> topArrived_;
   std::vector<DesktopEntry> topEntries_;
   EntryIcons icons_;
   // The pictures of the tray entries, then of the open sub-menu at each depth.

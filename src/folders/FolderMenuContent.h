@@ -16,6 +16,8 @@ struct FolderMenuContent {
   // Per entry, the folder its item opens as a sub-menu; empty for none.
   std::vector<std::wstring> CascadeFolders;
   DWORD Error = ERROR_SUCCESS; // why the folder could not be read
+  // What the listing's failure said, shown over the system's text for Error.
+  std::wstring Reason;
   size_t NotShown = 0;         // entries past the most a menu shows
   int FirstTag = 0;            // the first entry's image index
   int RowsPerColumn = 1;

@@ -109,9 +109,11 @@ void ListingWorker::Run(std::shared_ptr<Shared> shared, std::wstring folder,
   } catch (const std::bad_alloc&) {
     listing = {};
     listing.Error = ERROR_NOT_ENOUGH_MEMORY;
+    listing.Failure = std::current_exception();
   } catch (...) {
     listing = {};
     listing.Error = ERROR_GEN_FAILURE;
+    listing.Failure = std::current_exception();
   }
   if (SUCCEEDED(com)) CoUninitialize();
   try {

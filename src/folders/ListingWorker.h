@@ -22,7 +22,7 @@ namespace trelvix {
 // each time something new waits, Notify is called on the listing's thread (it
 // may post a message, nothing more). The worker never touches a window or a
 // component, and no exception leaves its threads (a listing that throws
-// answers with an error).
+// answers with an error, and with what it threw for the asker to report).
 class ListingWorker {
 public:
   using NotifyCall = std::function<bool()>;

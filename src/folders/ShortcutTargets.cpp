@@ -1,6 +1,6 @@
 #include "folders/ShortcutTargets.h"
 
-#include "ui/system/ShellLink.h"
+#include "ui/system/LinkFile.h"
 #include "ui/system/ShellPath.h"
 
 #include <objbase.h>
@@ -102,7 +102,7 @@ DWORD ShortcutTargets::AskFileSystem(const std::wstring& target) {
 
 std::optional<ShortcutInfo> ShortcutTargets::ReadLink(const std::wstring& path,
                                                       ShortcutReader& reader) {
-  return reader.Read(path);
+  return ReadShortcutFile(path, reader);
 }
 
 ShortcutTargets::ShortcutTargets() : shared_(std::make_shared<Shared>()) {}
@@ -145,6 +145,8 @@ std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<Desk
   std::vector<std::pair<const DesktopEntry*, std::wstring>> shortcuts;
   for (const DesktopEntry& entry : entries)
     if (IsShortcut(entry)) shortcuts.emplace_back(&entry, entry.Path());
+  // The shortcut files this call had read.
+  std::unordered_set<std::wstring> readHere;
   // Rounds until nothing is missing or the time is up: answers come in, or
   // an ask that started before this call ends and is asked anew.
   for (bool first = true;; first = false) {
@@ -157,13 +159,21 @@ std::vector<std::wstring> ShortcutTargets::CascadeFolders(const std::vector<Desk
       if (known == shared_->Shortcuts.end() ||
           !shared_->Current(known->second, entry.Size, entry.LastWrite)) {
         missing = true;
-        if (shared_->Reading.insert(path).second)
+        if (shared_->Reading.insert(path).second) {
           job.Read.push_back({path, entry.Size, entry.LastWrite});
+          readHere.insert(path);
+        }
         continue;
       }
       Shared::Known& current = known->second;
       current.Record.LastUsed = shown;
       if (current.Record.Target.empty()) continue;
+      // A shortcut that recorded nothing of its target (some writers leave
+      // its attributes out) and that this call had read: the decision waits
+      // for the target's own answer, which its reader asks next, as for the
+      // file itself.
+      if (!current.Record.Asked && current.Record.Recorded == 0 && readHere.contains(path))
+        missing = true;
       bool due = false;
       if (asking == Asking::Now) {
         due = !current.AskedHere || current.AskStarted < start;
@@ -232,17 +242,23 @@ void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
   // Background work, unless a menu waits for it: the thread that shows the
   // menu goes first.
   if (!job.Waited) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-  // The shell's shortcut object wants an apartment on this thread; asking
-  // targets needs none.
-  const HRESULT com =
-      job.Read.empty() ? S_FALSE : CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Most shortcuts are read without the shell's shortcut object; the reader
+  // sets up the apartment it needs only for the others, and asking targets
+  // needs none.
+  std::optional<ShortcutReader> reader;
+  auto endReading = [&reader] {
+    if (!reader) return;
+    const bool startedServices = reader->StartedObjectServices();
+    reader.reset();
+    if (startedServices) CoUninitialize();
+  };
   try {
     std::unique_lock lock(shared->Lock);
     const ReadCall read = shared->ReadShortcut;
     const AttributesCall attributes = shared->Attributes;
     lock.unlock();
     {
-      ShortcutReader reader;
+      reader.emplace();
       for (LinkToRead& link : job.Read) {
         std::optional<ShortcutInfo> info;
         lock.lock();
@@ -250,7 +266,7 @@ void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
         lock.unlock();
         if (!stop) {
           try {
-            info = read(link.Path, reader);
+            info = read(link.Path, *reader);
           } catch (...) {
             // Taken as unreadable: no cascade, as for a broken shortcut.
           }
@@ -266,6 +282,7 @@ void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
         shared->News = true;
         lock.unlock();
       }
+      endReading();
     }
     // A decision that waits hears of the answers in a few batches: each
     // wakes it to look over all its shortcuts.
@@ -309,7 +326,7 @@ void ShortcutTargets::Work(std::shared_ptr<Shared> shared, Job job) noexcept {
       lock.unlock();
     }
   } catch (...) {}
-  if (!job.Read.empty() && SUCCEEDED(com)) CoUninitialize();
+  endReading();
   std::lock_guard lock(shared->Lock);
   --shared->Working;
   shared->Changed.notify_all();

@@ -24,7 +24,9 @@ struct ShortcutInfo;
 // target is a folder as far as is known, which is what the target answered
 // when a worker asked it (in this process or, through the file, an earlier
 // one), else what the shortcut recorded when it was saved (the target's
-// attributes kept in the link). The targets are asked on threads of their
+// attributes kept in the link; a shortcut that recorded none has a decision
+// that read it wait for its target's answer, within the same bound). The
+// targets are asked on threads of their
 // own, so that a share whose server is off, a drive that sleeps or an empty
 // card reader holds no menu; the answer is for the next opening. A shortcut
 // file not read yet (new or changed) is read on such a thread too, and a

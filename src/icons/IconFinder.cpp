@@ -2,6 +2,7 @@
 
 #include "ui/graphics/IconFileReader.h"
 #include "ui/system/AssociatedIcon.h"
+#include "ui/system/LinkFile.h"
 
 namespace trelvix {
 
@@ -52,7 +53,7 @@ const std::optional<ShortcutInfo>& IconFinder::Shortcut(const IconSource& source
     return kept->second;
   if (auto earlier = shortcuts_.find(source.Key); earlier != shortcuts_.end())
     return usedShortcuts_.emplace(source.Key, earlier->second).first->second;
-  return usedShortcuts_.emplace(source.Key, shortcutReader_.Read(source.Path)).first->second;
+  return usedShortcuts_.emplace(source.Key, ReadShortcutFile(source.Path, shortcutReader_)).first->second;
 }
 
 // Entries without an icon share the generic one's picture.

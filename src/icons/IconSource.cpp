@@ -104,22 +104,30 @@ std::wstring TypeOf(std::wstring_view name) {
                                         : LowerCase(std::wstring(name.substr(dot)));
 }
 
+bool IsCustomisedFolder(DWORD attributes) { return (attributes & kCustomisedFolder) != 0; }
+
+std::wstring FolderSettingsState(const std::wstring& folder) {
+  return FileState::Of(folder + kFolderSettings).Stamp();
+}
+
 IconSource IconSources::OfFolderPath(const std::wstring& path) {
   return {std::wstring(kFolderPathKey) + path, IconSource::Lookup::Path, path};
 }
 
 IconSource IconSources::Of(const std::wstring& path, const std::wstring& name, DWORD attributes,
-                           ULONGLONG size, ULONGLONG lastWrite) {
-  return Resolved(path, name, attributes, size, lastWrite, true);
+                           ULONGLONG size, ULONGLONG lastWrite,
+                           const std::wstring& folderSettings) {
+  return Resolved(path, name, attributes, size, lastWrite, true, &folderSettings);
 }
 
 IconSource IconSources::Resolved(const std::wstring& path, const std::wstring& name,
                                  DWORD attributes, ULONGLONG size, ULONGLONG lastWrite,
-                                 bool followShortcut) {
+                                 bool followShortcut, const std::wstring* folderSettings) {
   const std::wstring stamp = StampText(size, lastWrite, attributes);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (attributes & kCustomisedFolder)
-      return {L"own|" + path + L"|" + stamp + L"|" + FileState::Of(path + kFolderSettings).Stamp(),
+    if (IsCustomisedFolder(attributes))
+      return {L"own|" + path + L"|" + stamp + L"|" +
+                  (folderSettings ? *folderSettings : FolderSettingsState(path)),
               IconSource::Lookup::Path, path};
     // Only a plain folder shows the picture all of them share, looked up by
     // attributes alone so that no folder's own icon can stand for the rest.
@@ -152,7 +160,7 @@ IconSource IconSources::OfShortcut(const std::wstring& path, const IconSource& s
     const FileState target = FileState::Of(info->Target);
     if (target.Exists)
       return Resolved(info->Target, FileNameOf(info->Target), target.Attributes, target.Size,
-                      target.LastWrite, false);
+                      target.LastWrite, false, nullptr);
   }
   // Not readable, or no file behind it: the shell's view of the shortcut itself.
   return {L"own|" + shortcut.Key.substr(4), IconSource::Lookup::Path, path};

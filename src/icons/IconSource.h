@@ -34,14 +34,24 @@ inline constexpr std::wstring_view kFolderPathKey = L"dir|";
 // The type of a file name: its extension in lower case with its ".", or empty.
 std::wstring TypeOf(std::wstring_view name);
 
-// Works out sources from what a listing gives, without opening the files
-// (only the registry's descriptions of types and, for a customised folder,
-// the state of its desktop.ini). Keeps each type's description for its life.
+// Whether a folder with these attributes may have settings of its own (an
+// icon named in its desktop.ini): the read-only or system attribute.
+bool IsCustomisedFolder(DWORD attributes);
+// The state of the desktop.ini of a customised folder (its full path), as
+// its picture's key holds it. Touches the file system: found by whatever
+// lists the folder's parent, off the thread that shows menus.
+std::wstring FolderSettingsState(const std::wstring& folder);
+
+// Works out sources from what a listing gives, without touching a file
+// (only the registry's descriptions of types); a shortcut's target's is
+// worked out from the file system. Keeps each type's description for its life.
 class IconSources {
 public:
   // A shortcut is not read here: it gets a source of Lookup::Shortcut.
+  // folderSettings: for a customised folder, the state of its desktop.ini
+  // as the listing found it (FolderSettingsState).
   IconSource Of(const std::wstring& path, const std::wstring& name, DWORD attributes,
-                ULONGLONG size, ULONGLONG lastWrite);
+                ULONGLONG size, ULONGLONG lastWrite, const std::wstring& folderSettings = {});
   // A folder known by its path alone (a listed folder: nothing of it is read
   // before its own picture is looked up, on the worker's thread): its own
   // icon, customised or not, looked up by path once in each process.
@@ -59,8 +69,10 @@ private:
     bool IconInFile = false; // which is the first icon the file holds
     std::wstring Key;        // otherwise: names the type's icon; changes with its description
   };
+  // folderSettings: none to read a customised folder's desktop.ini now.
   IconSource Resolved(const std::wstring& path, const std::wstring& name, DWORD attributes,
-                      ULONGLONG size, ULONGLONG lastWrite, bool followShortcut);
+                      ULONGLONG size, ULONGLONG lastWrite, bool followShortcut,
+                      const std::wstring* folderSettings);
   const TypeDescription& Describe(const std::wstring& type);
   const std::wstring& FolderKey();
 

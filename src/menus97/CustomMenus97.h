@@ -274,6 +274,9 @@ private:
 
   TImageList* images_ = nullptr;
   TCanvas canvas_;
+  // Where measuring requests measure text: a device context of the screen
+  // kept from the first request on (see CNMeasureItem).
+  UniqueHDC measuringDc_;
   TMenu* attachedMenu_ = nullptr;
   TFont font_;
   TBrush brush_;

@@ -19,9 +19,12 @@ constexpr int kTextMargin = 4;
 void TCustomMenus97::CNMeasureItem(TMessage& message) {
   if (!attachedMenu_) return;
   auto& request = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
-  ScopedGetDC dc(MenuWindowHandle());
+  // A request gives no device context: text is measured in one of the
+  // screen's, kept. Getting the menu window's and letting it go again at
+  // each request was most of the measuring of a large menu.
+  if (!measuringDc_) measuringDc_.reset(CreateCompatibleDC(nullptr));
   FollowDpi();
-  ScopedCanvasHandle lent(canvas_, dc.get());
+  ScopedCanvasHandle lent(canvas_, measuringDc_.get());
   AssignScaledFont(canvas_.Font(), font_);
   if (TMenuItem* item = FindCommandItem(LOWORD(request.itemID))) {
     int height = itemHeight_ != 0 ? itemHeight_ : CalcItemHeight(item);

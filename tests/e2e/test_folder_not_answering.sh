@@ -6,7 +6,9 @@
 # system answers, the waiting sub-menu shows the folder's entries in its
 # place, its parent still open. A Desktop that does not answer gives the tray
 # menu with one waiting item, Options and Exit, and its entries at the next
-# right click once it answers. Trelvix's end does not wait for a stuck listing.
+# right click once it answers; "/menu FOLDER" of it likewise gives a menu of
+# one waiting item (the start that asks ends at once), and its entries at the
+# next request. Trelvix's end does not wait for a stuck listing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 e2e_init "$@"
@@ -135,6 +137,47 @@ tray_rows_of_desktop() {
 }
 e2e_wait 30 "the Desktop's two entries in the tray menu" tray_rows_of_desktop
 tray_name_desktop "$DESKTOP_W"
+
+# --- /menu of a folder that does not answer: the waiting item, the sender not held ---
+
+# No menu stays open from the right clicks before (a folder's menu does not
+# open while one does).
+if tray_menu_shown; then
+  read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
+  tray_type_to_menu Escape
+fi
+e2e_wait 15 "no menu open" tray_menu_gone
+rm -f "$RELEASE"
+# folder_menu_rows: the rows of the visible folder's menu (MENU_* set).
+folder_menu_rows() {
+  read -r MENU_LEFT MENU_TOP MENU_RIGHT MENU_BOTTOM < <(tray_menu_rect)
+  echo $(((MENU_BOTTOM - MENU_TOP - 2 * ROW_OFFSET) / ROW_HEIGHT))
+}
+xdotool mousemove 300 200
+e2e_start_copy slow_menu /menu "$SLOW_W"
+e2e_wait 20 "the /menu start to end while Slow does not answer" e2e_copy_ended slow_menu
+[ "$(e2e_copy_exit_code slow_menu)" = 0 ] ||
+  e2e_fail "/menu of Slow exited with $(e2e_copy_exit_code slow_menu)"
+e2e_wait 15 "the menu of Slow" tray_menu_shown
+[ "$(folder_menu_rows)" = 1 ] ||
+  e2e_fail "the menu of Slow has $(folder_menu_rows) rows, not the one waiting item"
+screenshot "$E2E_WORK/folder-menu-waiting.png"
+main_window_answers || e2e_fail "the main window does not answer while the menu of Slow waits"
+tray_type_to_menu Escape
+e2e_wait 15 "the menu to close on Escape" tray_menu_gone
+# Once it answers, the next /menu of it shows its two entries.
+touch "$RELEASE"
+slow_menu_shows_entries() {
+  e2e_start_copy slow_menu_again /menu "$SLOW_W"
+  wait_until 20 "the /menu start to end" e2e_copy_ended slow_menu_again || return 1
+  wait_until 15 "the menu of Slow" tray_menu_shown || return 1
+  local rows
+  rows=$(folder_menu_rows)
+  tray_type_to_menu Escape
+  wait_until 15 "the menu to close on Escape" tray_menu_gone
+  [ "$rows" = 2 ]
+}
+e2e_wait 30 "the two entries of Slow in its menu" slow_menu_shows_entries
 
 # --- Ending Trelvix while a listing is stuck -----------------------------------------
 

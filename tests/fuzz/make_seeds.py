@@ -2,6 +2,7 @@
 """Writes the seed corpus of the fuzz targets: icon files of a few sizes and
 depths, icon cache files and shortcut target files (whole, truncated, of
 another version, foreign),
+shortcut (.lnk) files of each kind the reader answers or leaves to the shell,
 requests to the running copy (each command, a folder's path, and
 damaged ones), two tiny programs with an icon resource (32-bit and 64-bit, made with
 the MinGW toolchain and windres; named .bin, since the repository ignores
@@ -21,6 +22,7 @@ PROGRAMS = os.path.join(HERE, "corpus", "program_icon")
 CACHES = os.path.join(HERE, "corpus", "icon_cache")
 REQUESTS = os.path.join(HERE, "corpus", "remote_request")
 TARGETS = os.path.join(HERE, "corpus", "shortcut_targets")
+LINKS = os.path.join(HERE, "corpus", "link_file")
 
 
 def image(side, bits, table=0, colour=lambda x, y: (x * 16 + y) & 0xFF):
@@ -188,7 +190,85 @@ def requests():
     write(REQUESTS, "unknown.req", struct.pack("<I", 5))
 
 
+LINK_CLASS = bytes([0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46])
+HAS_ID_LIST, HAS_LINK_INFO, HAS_NAME, HAS_ARGUMENTS, HAS_ICON = 0x1, 0x2, 0x4, 0x20, 0x40
+IS_UNICODE, HAS_EXP_STRING, HAS_DARWIN_ID, HAS_EXP_ICON = 0x80, 0x200, 0x1000, 0x4000
+
+
+def link_header(flags, attributes=0x20, icon_index=0):
+    return (struct.pack("<I", 0x4C) + LINK_CLASS + struct.pack("<II", flags, attributes) +
+            bytes(24) + struct.pack("<IiI", 0, icon_index, 1) + bytes(12))
+
+
+def local_link_info(base, wide=None):
+    """A LinkInfo with a volume and a local base path (ANSI, and UTF-16 when wide)."""
+    header = 0x24 if wide is not None else 0x1C
+    volume = struct.pack("<IIII", 0x11, 3, 0x12345678, 0x10) + b"\0"
+    base_at = header + len(volume)
+    suffix_at = base_at + len(base) + 1
+    tail = base + b"\0" + b"\0"
+    offsets = struct.pack("<IIIII", 1, header, base_at, 0, suffix_at)
+    if wide is not None:
+        base_wide_at = suffix_at + 1
+        units = wide.encode("utf-16-le") + b"\0\0"
+        offsets += struct.pack("<II", base_wide_at, base_wide_at + len(units))
+        tail += units + b"\0\0"
+    body = struct.pack("<I", header) + offsets + volume + tail
+    return struct.pack("<I", 4 + len(body)) + body
+
+
+def share_link_info(net_name, suffix):
+    network = struct.pack("<IIIII", 0x14 + len(net_name) + 1, 0, 0x14, 0, 0x20000) + net_name + b"\0"
+    suffix_at = 0x1C + len(network)
+    body = struct.pack("<IIIIII", 0x1C, 2, 0, 0, 0x1C, suffix_at) + network + suffix + b"\0"
+    return struct.pack("<I", 4 + len(body)) + body
+
+
+def link_text(text):
+    units = text.encode("utf-16-le")
+    return struct.pack("<H", len(units) // 2) + units
+
+
+def environment_block(signature, path):
+    ansi = path.encode("ascii", "replace")[:259].ljust(260, b"\0")
+    wide = path.encode("utf-16-le")[:518].ljust(520, b"\0")
+    return struct.pack("<II", 0x314, signature) + ansi + wide
+
+
+def link_files():
+    end = struct.pack("<I", 0)
+    local = link_header(HAS_LINK_INFO | IS_UNICODE) + local_link_info(b"C:\\dir\\file.txt") + end
+    write(LINKS, "local.lnk", local)
+    write(LINKS, "local-wide.lnk", link_header(HAS_LINK_INFO | IS_UNICODE) +
+          local_link_info(b"C:\\R?sum?.txt", "C:\\R\u00e9sum\u00e9.txt") + end)
+    write(LINKS, "share.lnk", link_header(HAS_LINK_INFO | IS_UNICODE, 0x10) +
+          share_link_info(b"\\\\server\\share", b"dir") + end)
+    write(LINKS, "everything.lnk",
+          link_header(HAS_ID_LIST | HAS_LINK_INFO | HAS_NAME | HAS_ARGUMENTS | HAS_ICON | IS_UNICODE |
+                      HAS_EXP_STRING | HAS_EXP_ICON, 0x20, -3) +
+          struct.pack("<H", 6) + struct.pack("<HI", 0, 0) +
+          local_link_info(b"C:\\Windows\\notepad.exe", "C:\\Windows\\notepad.exe") +
+          link_text("Notes") + link_text("/p file.txt") + link_text("C:\\Windows\\system32\\shell32.dll") +
+          struct.pack("<II", 0x60, 0xA0000003) + bytes(0x58) +
+          environment_block(0xA0000001, "%SystemRoot%\\notepad.exe") +
+          environment_block(0xA0000007, "%SystemRoot%\\system32\\shell32.dll") + end)
+    write(LINKS, "ansi-icon.lnk", link_header(HAS_LINK_INFO | HAS_ICON, 0, 5) +
+          local_link_info(b"C:\\dir\\file.txt") + struct.pack("<H", 8) + b"C:\\a.ico" + end)
+    write(LINKS, "id-list-only.lnk", link_header(HAS_ID_LIST | IS_UNICODE) +
+          struct.pack("<H", 20) + struct.pack("<H", 18) + bytes(16) + end)
+    write(LINKS, "advertised.lnk", link_header(HAS_LINK_INFO | HAS_DARWIN_ID | IS_UNICODE) +
+          local_link_info(b"C:\\dir\\file.txt") + environment_block(0xA0000006, "[product]>feature") + end)
+    write(LINKS, "known-folder.lnk", local[:-4] + struct.pack("<II", 0x1C, 0xA000000B) + bytes(0x14) + end)
+    write(LINKS, "damaged-truncated.lnk", local[: len(local) // 2])
+    write(LINKS, "damaged-class.lnk", local[:4] + bytes(16) + local[20:])
+    write(LINKS, "damaged-link-info-size.lnk", local[:0x4C] + struct.pack("<I", 0x7FFFFFF0) + local[0x50:])
+    write(LINKS, "damaged-block-size.lnk", local[:-4] + struct.pack("<II", 0x7FFFFFF0, 0xA0000001))
+    write(LINKS, "foreign.lnk", b"[InternetShortcut]\r\nURL=https://example.com/\r\n")
+
+
 if __name__ == "__main__":
+    os.makedirs(LINKS, exist_ok=True)
+    link_files()
     os.makedirs(REQUESTS, exist_ok=True)
     requests()
     os.makedirs(CACHES, exist_ok=True)

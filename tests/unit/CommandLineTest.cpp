@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "ScratchDesktop.h"
+#include "TestGate.h"
 #include "TestSupport.h"
 #include "app/MainForm.h"
 #include "app/RemoteCommand.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -239,7 +241,9 @@ TEST_F(RemoteCommandTest, AFoldersRequestIsTakenOnlyWhenWholeAndFromAnotherProce
     SCOPED_TRACE(c.What);
     std::vector<std::uint8_t> bytes = c.Bytes;
     COPYDATASTRUCT data{kRemoteCommandData, static_cast<DWORD>(bytes.size()), bytes.data()};
-    const std::optional<RemoteRequest> request = ReceivedRequest(sender_.get(), &data, c.IsOwnWindow);
+    // The file system's answer however busy the machine.
+    const std::optional<RemoteRequest> request =
+        ReceivedRequest(sender_.get(), &data, c.IsOwnWindow, {{}, std::chrono::seconds(20)});
     ASSERT_EQ(request.has_value(), c.Taken);
     if (request) {
       EXPECT_EQ(request->Command, TrelvixCommand::FolderMenu);
@@ -253,6 +257,42 @@ TEST_F(RemoteCommandTest, AFoldersRequestIsTakenOnlyWhenWholeAndFromAnotherProce
                          reinterpret_cast<LPARAM>(&data)),
             TRUE);
   EXPECT_EQ(PostedCommand(), TrelvixCommand::FolderMenu);
+}
+
+TEST_F(RemoteCommandTest, AFolderWhoseFileSystemDoesNotAnswerIsTakenWithoutWaitingForIt) {
+  const std::wstring folder = L"\\\\server\\share\\Tools";
+  std::vector<std::uint8_t> bytes =
+      FolderRequest(static_cast<std::uint32_t>(folder.size()), folder);
+  COPYDATASTRUCT data{kRemoteCommandData, static_cast<DWORD>(bytes.size()), bytes.data()};
+  auto gate = std::make_shared<test::Gate>();
+  const test::OpenedAtEnd opened{gate};
+  struct Case {
+    const char* What;
+    bool Answers; // before the wait is up
+    DWORD Attributes;
+    bool Taken;
+  };
+  const Case cases[] = {
+      {"never answers", false, FILE_ATTRIBUTE_DIRECTORY, true},
+      {"answers: a folder", true, FILE_ATTRIBUTE_DIRECTORY, true},
+      {"answers: gone", true, INVALID_FILE_ATTRIBUTES, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FolderCheck check;
+    check.Wait = c.Answers ? std::chrono::seconds(20) : std::chrono::milliseconds(50);
+    check.Attributes = [gate, c](const std::wstring& asked) {
+      if (!c.Answers) gate->Pass();
+      return asked == L"\\\\server\\share\\Tools" ? c.Attributes : INVALID_FILE_ATTRIBUTES;
+    };
+    const std::optional<RemoteRequest> request = ReceivedRequest(
+        sender_.get(), &data, [](HWND) { return false; }, check);
+    ASSERT_EQ(request.has_value(), c.Taken);
+    if (request) {
+      EXPECT_EQ(request->Folder, folder);
+    }
+  }
+  EXPECT_TRUE(gate->SomeoneWaits());
 }
 
 TEST_F(RemoteCommandTest, AWindowOfTheReceiversOwnProcessIsRefusedForEveryCommand) {

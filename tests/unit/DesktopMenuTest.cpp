@@ -30,8 +30,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1283,6 +1285,128 @@ TEST_F(DesktopCascadeTest,
   EXPECT_EQ(images_->Count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Item(i == 2 ? 3 : i)->Tag(), i);
   EXPECT_EQ(builder_.ListedItemCount(), 7);
+}
+
+TEST_F(DesktopCascadeTest, AFolderMenuWhoseListingNeverAnswersWaitsAndTheNextOneShowsItsEntries) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools"));
+  ASSERT_TRUE(desktop_.AddFile(L"Tools\\t.tee"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Tools\\Sub"));
+  ASSERT_TRUE(desktop_.AddFolder(L"Other"));
+  ASSERT_TRUE(desktop_.AddFile(L"Other\\o.oh"));
+  const test::OpenedAtEnd opened{gate_};
+  builder_.BeforeListing = HeldListing(gate_, L"Tools");
+  const std::wstring tools = desktop_.Directory() + L"Tools";
+  const std::wstring key = FolderMenu::FolderMenuKey(tools + L"\\");
+  const auto rebuild = [&](const std::wstring& folder) {
+    builder_.RebuildFolder(*menu_, *images_, folder,
+                           [](const std::wstring&, const std::wstring&) {});
+  };
+  // Each request comes back with the listing held: one waiting item; the
+  // listing still in flight is not asked again.
+  builder_.ListingWait = FolderMenu::kListingWait;
+  for (int request = 0; request < 3; ++request) {
+    SCOPED_TRACE(request);
+    rebuild(request == 1 ? tools + L"\\" : tools);
+    ASSERT_EQ(Captions(*menu_), L"Waiting for Tools...");
+    EXPECT_FALSE(Item(0)->Enabled());
+    EXPECT_EQ(Item(0)->Tag(), kNoImageTag);
+    EXPECT_EQ(builder_.EntryPath(*Item(0)), L"");
+    EXPECT_EQ(images_->Count(), 0);
+  }
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  EXPECT_EQ(gate_->Reached(), 1);
+  EXPECT_TRUE(builder_.ListingRuns(key));
+  // Another folder's menu opens meanwhile.
+  builder_.ListingWait = std::chrono::seconds(30);
+  rebuild(desktop_.Directory() + L"Other");
+  EXPECT_EQ(Captions(*menu_), L"o.oh");
+
+  // It answers; the next request shows its entries, the folder first, which
+  // cascades; the one after lists it anew.
+  gate_->Open();
+  ASSERT_TRUE(test::PumpUntil([&] { return !builder_.ListingRuns(key); }));
+  EXPECT_FALSE(builder_.ListingsArrived(*menu_)); // as the main window hears of it
+  builder_.ListingWait = FolderMenu::kListingWait;
+  for (int request = 0; request < 2; ++request) {
+    SCOPED_TRACE(request);
+    rebuild(tools);
+    ASSERT_EQ(Captions(*menu_), L"Sub|t.tee");
+    EXPECT_NE(dynamic_cast<TFolderMenuItem*>(Item(0)), nullptr);
+    EXPECT_EQ(images_->Count(), 2);
+    ASSERT_TRUE(test::PumpUntil([&] { return !builder_.ListingRuns(key); }));
+  }
+  EXPECT_EQ(gate_->Reached(), 3);
+}
+
+// What a rebuild raised: its message, "" for none.
+template <class Rebuild> std::wstring RaisedBy(Rebuild rebuild) {
+  try {
+    rebuild();
+  } catch (const std::exception& error) {
+    return L"raised: " + ExceptionMessage(error);
+  } catch (...) {
+    return L"raised: something else";
+  }
+  return L"";
+}
+
+TEST_F(DesktopCascadeTest, AListingThatThrowsIsRaisedForTheDesktopAndNamedInASubmenu) {
+  ASSERT_TRUE(desktop_.AddFolder(L"Folder"));
+  ASSERT_TRUE(desktop_.AddFile(L"Folder\\f.eff"));
+  ASSERT_TRUE(desktop_.AddFile(L"a.aye"));
+  ASSERT_TRUE(shared_.AddFile(L"s.ess"));
+  const std::wstring listed = shared_.Path();
+  builder_.ListedFolders = [listed] { return std::vector<std::wstring>{listed}; };
+  const std::wstring listedCaption = FolderDisplayName(shared_.Directory());
+  RebuildWithOpen();
+  ASSERT_EQ(Captions(*menu_), L"Folder|a.aye|-|" + listedCaption + L"|-|Options|Exit");
+  struct Case {
+    const wchar_t* Name;
+    std::function<void()> Throw;
+    std::wstring Raised;      // by the right click
+    std::wstring SubmenuSays; // when the folder's listing throws
+  };
+  const Case cases[] = {
+      {L"an error of ours", [] { throw Exception(L"The share broke"); }, L"raised: The share broke",
+       L"The share broke"},
+      {L"a standard error", [] { throw std::runtime_error("Bad name"); }, L"raised: Bad name",
+       L"Bad name"},
+      {L"out of memory", [] { throw std::bad_alloc(); },
+       L"raised: " + ExceptionMessage(std::bad_alloc()), SystemErrorText(ERROR_NOT_ENOUGH_MEMORY)},
+      {L"no error at all", [] { throw 42; }, L"raised: something else",
+       SystemErrorText(ERROR_GEN_FAILURE)},
+  };
+  const std::wstring desktopFolder = desktop_.Directory();
+  const std::wstring subFolder = desktop_.Directory() + L"Folder\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The Desktop's listing throws on the worker's thread: raised once the
+    // listed folder and the fixed items are in.
+    builder_.BeforeListing = [&](const std::wstring& folder) {
+      if (folder == desktopFolder) c.Throw();
+    };
+    EXPECT_EQ(RaisedBy([&] { RebuildNow(); }), c.Raised);
+    EXPECT_EQ(Captions(*menu_), listedCaption + L"|-|Options|Exit");
+    EXPECT_EQ(builder_.ListedItemCount(), 4);
+    EXPECT_EQ(images_->Count(), 1);
+    EXPECT_EQ(Item(0)->Tag(), 0);
+    // A sub-menu's listing throws: its one item says why.
+    builder_.BeforeListing = nullptr;
+    RebuildWithOpen();
+    builder_.BeforeListing = [&](const std::wstring& folder) {
+      if (folder == subFolder) c.Throw();
+    };
+    TMenuItem* sub = EntryItem(*menu_, L"Folder");
+    ASSERT_TRUE(Open(sub));
+    ASSERT_EQ(sub->Count(), 1);
+    EXPECT_FALSE(c.SubmenuSays.empty());
+    EXPECT_EQ(sub->Items(0)->Caption(), c.SubmenuSays);
+    EXPECT_FALSE(sub->Items(0)->Enabled());
+    // Listed again, it shows its entries.
+    builder_.BeforeListing = nullptr;
+    ASSERT_TRUE(Open(sub));
+    EXPECT_EQ(SubHints(*sub), L"f.eff");
+  }
 }
 
 // A window of the GUI thread that notes whether the opening had come back

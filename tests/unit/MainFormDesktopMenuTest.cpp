@@ -426,6 +426,31 @@ TEST_F(MainFormDesktopMenuTest, AFailedRebuildIsReportedOnceAndTheMenuKeepsOptio
   test::ReportedErrors().clear();
 }
 
+TEST_F(MainFormDesktopMenuTest, ADesktopListingThatThrowsIsReportedOnceWithTheFixedItemsIn) {
+  ASSERT_TRUE(desktop_.AddFile(L"Report.lnk"));
+  test::ReportedErrors().clear();
+  DesktopMenu& desktopMenu = TheDesktopMenu();
+  // The Desktop's listing throws on the listing worker's thread, at two
+  // right clicks.
+  desktopMenu.BeforeListing = [](const std::wstring&) {
+    throw Exception(L"Not enough memory to list the Desktop");
+  };
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    EXPECT_NO_THROW(form_.PopupMenu1Popup(menu_));
+    ASSERT_EQ(menu_->Items()->Count(), 3);
+    EXPECT_EQ(menu_->Items()->Items(1)->Caption(), L"Options");
+    EXPECT_EQ(menu_->Items()->Items(2)->Caption(), L"Exit");
+    EXPECT_EQ(test::ReportedErrors(),
+              std::vector<std::wstring>{L"Not enough memory to list the Desktop"});
+  }
+  desktopMenu.BeforeListing = nullptr;
+  form_.PopupMenu1Popup(menu_);
+  EXPECT_EQ(menu_->Items()->Count(), 4);
+  EXPECT_EQ(test::ReportedErrors().size(), 1u);
+  test::ReportedErrors().clear();
+}
+
 BOOL WINAPI NoNotificationArea(DWORD, NOTIFYICONDATAW*) { return TRUE; }
 
 TEST(MainFormDescription, ComponentsComeInTheirOrderAndThePopupRebuilds) {
@@ -549,6 +574,7 @@ TEST(MainFormFolderMenu, ShowsTheFoldersEntriesUnderItsNameAndOpensThemFromTheFo
         itemData.push_back(info.dwItemData);
       }
     };
+    TheDesktopMenu().ListingWait = std::chrono::seconds(30); // however busy the machine
     form->ShowFolderMenuAtPointer(tools);
     test::PumpPending();
     EXPECT_EQ(spy.MenusShown, 1);
@@ -570,7 +596,6 @@ TEST(MainFormFolderMenu, ShowsTheFoldersEntriesUnderItsNameAndOpensThemFromTheFo
     // Its folder cascades, filled when it opens.
     auto* servers = dynamic_cast<TFolderMenuItem*>(menu->Items()->Items(0));
     ASSERT_NE(servers, nullptr);
-    TheDesktopMenu().ListingWait = std::chrono::seconds(30); // however busy the machine
     SendMessageW(PopupList::Window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(servers->Handle()),
                  0);
     ASSERT_EQ(servers->Count(), 1);

@@ -189,6 +189,28 @@ TEST_F(ShortcutTargetsTest, ATargetThatNeverAnswersHoldsNoDecisionAndTheRecorded
   EXPECT_EQ(gate_->Reached(), 2) << "one question per target";
 }
 
+TEST_F(ShortcutTargetsTest, AShortcutThatRecordedNothingOfItsTargetWaitsOnceForItsAnswer) {
+  test::ShortcutFields bare{desktop_.Directory() + L"Folder"};
+  bare.RecordAttributes = false;
+  ASSERT_TRUE(SaveShortcut(desktop_.Directory() + L"To folder.lnk", bare));
+  {
+    // The decision that read it waits for the target's answer as for the file.
+    ShortcutTargets targets;
+    targets.SetCalls([](const std::wstring&) { return DWORD{FILE_ATTRIBUTE_DIRECTORY}; }, nullptr);
+    EXPECT_EQ(targets.CascadeFolders(Entries(), kLater, 20s)[2], desktop_.Directory() + L"Folder\\");
+  }
+  // A target that does not answer holds that decision for its bound only,
+  // and the next ones not at all (a wait of an hour would fail the test).
+  ShortcutTargets targets;
+  targets.SetCalls(Gated(FILE_ATTRIBUTE_DIRECTORY), nullptr);
+  EXPECT_EQ(targets.CascadeFolders(Entries(), kLater, 100ms)[2], L"");
+  ASSERT_TRUE(gate_->SomeoneWaits());
+  EXPECT_EQ(targets.CascadeFolders(Entries(), kLater, 1h)[2], L"");
+  gate_->Open();
+  ASSERT_TRUE(targets.WaitIdle(20s));
+  EXPECT_EQ(targets.CascadeFolders(Entries(), kLater, 0ms)[2], desktop_.Directory() + L"Folder\\");
+}
+
 TEST_F(ShortcutTargetsTest, OnceATargetIsAskedItsAnswerWins) {
   struct Case {
     const char* What;

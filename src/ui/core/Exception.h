@@ -16,6 +16,10 @@ private:
   std::wstring message_;
 };
 
+// What an error says to the user: an Exception's message, else the
+// standard error's text ("Unknown error" for none).
+std::wstring ExceptionMessage(const std::exception& error);
+
 // Substitutes the first %s of a message template, e.g.
 // Format(L"Invalid data type for '%s'", L"AppLaunch").
 std::wstring FormatMessageText(std::wstring_view pattern, std::wstring_view argument);

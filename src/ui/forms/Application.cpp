@@ -27,17 +27,6 @@ LRESULT CALLBACK ApplicationWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lP
   return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
-namespace {
-
-std::wstring Widen(const char* text) {
-  if (!text || !*text) return L"Unknown error";
-  int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::wstring result(length > 0 ? length - 1 : 0, L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), length);
-  return result;
-}
-} // namespace
-
 TApplication::TApplication() : TComponent(nullptr) {
   if (!Application) Application = this;
 }
@@ -144,11 +133,7 @@ void TApplication::ProcessMessages() {
 void TApplication::Terminate() { PostQuitMessage(0); }
 
 void TApplication::HandleException(const std::exception& error) {
-  std::wstring message;
-  if (auto* own = dynamic_cast<const Exception*>(&error))
-    message = own->Message();
-  else
-    message = Widen(error.what());
+  const std::wstring message = ExceptionMessage(error);
   if (OnException) {
     OnException(message);
     return;

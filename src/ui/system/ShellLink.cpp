@@ -21,8 +21,10 @@ bool ShortcutReader::Create() {
   HRESULT result = makeLink_(&link_);
   // The thread keeps the object services until it ends: the shell's own
   // calls on this thread need them as well.
-  if (result == CO_E_NOTINITIALIZED && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+  if (result == CO_E_NOTINITIALIZED && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    startedServices_ = true;
     result = makeLink_(&link_);
+  }
   if (SUCCEEDED(result) && link_)
     result = link_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file_));
   failed_ = FAILED(result) || !link_ || !file_;

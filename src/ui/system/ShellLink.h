@@ -19,10 +19,12 @@ struct ShortcutInfo {
   int IconIndex = 0;
 };
 
-// Reads shell shortcuts without resolving them (no search for a moved
-// target). One reader serves many shortcuts: making the shell's shortcut
-// object costs more than reading one. Sets up the shell's object services for
-// the calling thread if nothing has yet; use on one thread.
+// Reads shell shortcuts through the shell's shortcut object, without
+// resolving them (no search for a moved target). One reader serves many
+// shortcuts: making the object costs more than reading one. The object is
+// made on the first read, and the shell's object services set up for the
+// calling thread then if nothing has yet; use on one thread. ReadShortcutFile
+// (LinkFile.h) reads most shortcuts without it.
 class ShortcutReader {
 public:
   // Makes the shell's shortcut object; replaceable so that a test can hand
@@ -38,6 +40,10 @@ public:
   // None when the shortcut at path cannot be read.
   std::optional<ShortcutInfo> Read(const std::wstring& path);
 
+  // Whether this reader set up the thread's object services; they stay
+  // until the thread ends them (CoUninitialize).
+  bool StartedObjectServices() const { return startedServices_; }
+
 private:
   bool Create();
 
@@ -45,6 +51,7 @@ private:
   IShellLinkW* link_ = nullptr;
   IPersistFile* file_ = nullptr;
   bool failed_ = false;
+  bool startedServices_ = false;
 };
 
 } // namespace trelvix
