@@ -19,8 +19,13 @@ int CursorMonitorCaptionWidth(int columns);
 // Tells whether a caption, as the menu shows it, is at most maxWidth pixels
 // wide in font (null: the screen's default font), measured on a screen DC
 // held for the object's life. A maxWidth of 0 or less admits any caption.
+// Widths measured are kept for the process while the font is the same (a
+// right click measures every caption of the Desktop, which costs about 10 us
+// a caption under Wine's 32-bit build), at most kKeptWidths of them.
 class CaptionBound {
 public:
+  static constexpr size_t kKeptWidths = 16384;
+
   CaptionBound(HFONT font, int maxWidth);
   CaptionBound(const CaptionBound&) = delete;
   CaptionBound& operator=(const CaptionBound&) = delete;
@@ -32,6 +37,7 @@ public:
 private:
   ScopedGetDC screen_;
   ScopedSelectObject font_;
+  LOGFONTW logFont_{}; // what the kept widths are of
   int maxWidth_;
 };
 

@@ -2113,6 +2113,34 @@ TEST_F(DesktopCascadeTest, LongNamesAreShortenedToTheWidthLimitInTheTrayAndInSub
   EXPECT_EQ(Item(1)->Caption(), longName);
 }
 
+TEST(DesktopMenuCaptionWidth, KeptWidthsGoWithTheirFont) {
+  // Measured as the font gives them, also when a caption was measured before
+  // in another font: the widths a right click keeps are of one font.
+  auto font = [](int height) {
+    LOGFONTW spec{};
+    spec.lfHeight = height;
+    lstrcpynW(spec.lfFaceName, L"Tahoma", LF_FACESIZE);
+    return UniqueHFont(CreateFontIndirectW(&spec));
+  };
+  const UniqueHFont small = font(-11), large = font(-33);
+  auto measured = [](HFONT in, const std::wstring& caption) {
+    ScopedGetDC screen(nullptr);
+    ScopedSelectObject selected(screen.get(), in);
+    SIZE size{};
+    GetTextExtentPoint32W(screen.get(), caption.c_str(), static_cast<int>(caption.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const std::wstring captions[] = {L"Notes.txt", L"A longer caption of the Desktop"};
+  for (HFONT in : {small.get(), large.get(), small.get()})
+    for (const std::wstring& caption : captions) {
+      const CaptionBound bound(in, 0);
+      EXPECT_EQ(bound.Width(caption), measured(in, caption)) << caption;
+      EXPECT_EQ(bound.Width(caption), measured(in, caption)) << caption << " again";
+    }
+  EXPECT_LT(CaptionBound(small.get(), 0).Width(captions[1]),
+            CaptionBound(large.get(), 0).Width(captions[1]));
+}
+
 TEST(DesktopMenuCaptionWidth, IsAThirdOfTheWorkAreaUnderTheCursorOrAColumnsShareOfIt) {
   POINT cursor{};
   ASSERT_TRUE(GetCursorPos(&cursor));

@@ -5,6 +5,7 @@
 #include "folders/ShortcutTargetsFile.h"
 #include "folders/ShortcutTargetsFormat.h"
 #include "icons/CacheBytes.h"
+#include "ui/system/LinkFileFormat.h"
 #include "ui/system/ShellLink.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,39 @@ TEST_F(ShortcutTargetsTest, AShortcutThatRecordedNothingOfItsTargetWaitsOnceForI
   gate_->Open();
   ASSERT_TRUE(targets.WaitIdle(20s));
   EXPECT_EQ(targets.CascadeFolders(Entries(), kLater, 0ms)[2], desktop_.Directory() + L"Folder\\");
+}
+
+TEST_F(ShortcutTargetsTest, AShortcutLeftToTheShellIsReadByItsObjectOnTheWorker) {
+  // The shell's own shortcut to the folder with a known folder's block
+  // added, which Trelvix's own reader leaves to the shell.
+  const std::wstring link = desktop_.Directory() + L"To folder.lnk";
+  std::vector<std::uint8_t> bytes(4096);
+  HANDLE file = CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  ASSERT_TRUE(ok);
+  ASSERT_GE(read, 4u);
+  bytes.resize(read);
+  ASSERT_EQ(bytes[read - 4] | bytes[read - 3] | bytes[read - 2] | bytes[read - 1], 0)
+      << "the closing block";
+  bytes.resize(read - 4);
+  // size 0x1C, signature 0xA000000B, the known folder's id, the offset in the ID list
+  const std::uint8_t knownFolder[0x1C + 4] = {0x1C, 0, 0, 0, 0x0B, 0, 0, 0xA0, 0x3A, 0xCC, 0xBF, 0xB4,
+                                              0x2C, 0xDB, 0x4C, 0x42, 0xB0, 0x29, 0x7F, 0xE9, 0x9A,
+                                              0x87, 0xC6, 0x41, 0, 0, 0, 0};
+  bytes.insert(bytes.end(), knownFolder, knownFolder + sizeof(knownFolder));
+  ASSERT_TRUE(ScratchDesktop::WriteBytes(link, bytes.data(), bytes.size()));
+  ASSERT_EQ(ParseLinkFile(bytes.data(), bytes.size()).Outcome, LinkFileContent::Answer::NeedsShell);
+  ShortcutReader shell;
+  const std::optional<ShortcutInfo> expected = shell.Read(link);
+  ASSERT_TRUE(expected);
+  ASSERT_EQ(expected->Target, desktop_.Directory() + L"Folder") << "the shell reads it";
+
+  ShortcutTargets targets;
+  EXPECT_EQ(targets.CascadeFolders(Entries(), kLater, 20s), Cascading());
 }
 
 TEST_F(ShortcutTargetsTest, OnceATargetIsAskedItsAnswerWins) {

@@ -41,6 +41,15 @@ CommandPool& Commands() {
   return pool;
 }
 
+// Takes every entry out of menu, leaving the sub-menus alive. From the last
+// one: the platform moves the entries after a removed one up, so that
+// removing the first one each time cost as many moves as the square of a
+// large menu's length.
+void RemoveAllEntries(HMENU menu) {
+  for (int count = GetMenuItemCount(menu); count > 0; --count)
+    RemoveMenu(menu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+}
+
 // Revisions are drawn from one counter, so that an item made where another
 // was freed never shows that one's revision.
 unsigned NextRevision() {
@@ -61,7 +70,7 @@ TMenuItem::~TMenuItem() {
   }
   if (handle_) {
     // Sub-menus still attached belong to items that may live on.
-    while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+    RemoveAllEntries(handle_);
     DestroyMenu(handle_);
   }
   Commands().Give(command_);
@@ -184,7 +193,7 @@ HMENU TMenuItem::Handle() {
 void TMenuItem::RebuildHandle() {
   stale_ = false;
   // Sub-menus stay alive while they are detached: they belong to their items.
-  while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+  RemoveAllEntries(handle_);
   for (TMenuItem* item : items_) {
     MENUITEMINFOW info{sizeof(info)};
     info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
