@@ -2117,10 +2117,10 @@ TEST(DesktopMenuCaptionWidth, KeptWidthsGoWithTheirFont) {
   // Measured as the font gives them, also when a caption was measured before
   // in another font: the widths a right click keeps are of one font.
   auto font = [](int height) {
-    LOGFONTW spec{};
-    spec.lfHeight = height;
-    lstrcpynW(spec.lfFaceName, L"Tahoma", LF_FACESIZE);
-    return UniqueHFont(CreateFontIndirectW(&spec));
+    LOGFONTW logFont{};
+    logFont.lfHeight = height;
+    lstrcpynW(logFont.lfFaceName, L"Tahoma", LF_FACESIZE);
+    return UniqueHFont(CreateFontIndirectW(&logFont));
   };
   const UniqueHFont small = font(-11), large = font(-33);
   auto measured = [](HFONT in, const std::wstring& caption) {
