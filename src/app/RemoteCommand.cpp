@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -40,30 +41,54 @@ DWORD FileSystemAttributes(const std::wstring& folder) {
   return GetFileAttributesW(ExtendedLengthPath(folder).c_str());
 }
 
+// The folders whose check is still running. Kept for the process's whole
+// life: a check stuck on a file system may outlast everything else.
+struct FoldersBeingChecked {
+  std::mutex Lock;
+  std::set<std::wstring> Folders;
+};
+FoldersBeingChecked& BeingChecked() {
+  static auto* const checked = new FoldersBeingChecked;
+  return *checked;
+}
+
 // The attributes of folder as check asks them, on a thread of its own so
 // that a file system that does not answer holds neither this thread nor the
 // sender waiting for it; none when they did not come within check's wait.
+// A folder whose earlier check still runs is not asked again: a dead share
+// asked at every request would leave one more stuck thread each time.
 std::optional<DWORD> AttributesInTime(const std::wstring& folder, const FolderCheck& check) {
   struct Answer {
     std::mutex Lock;
     std::condition_variable Came;
     std::optional<DWORD> Attributes;
   };
+  FoldersBeingChecked& checked = BeingChecked();
+  {
+    const std::lock_guard lock(checked.Lock);
+    if (!checked.Folders.insert(folder).second) return std::nullopt;
+  }
   auto answer = std::make_shared<Answer>();
   std::function<DWORD(const std::wstring&)> ask = check.Attributes;
   if (!ask) ask = &FileSystemAttributes;
   try {
     // Left to finish on its own when the file system is stuck.
-    std::thread([answer, folder, ask]() noexcept {
+    std::thread([answer, folder, ask, &checked]() noexcept {
       DWORD attributes = INVALID_FILE_ATTRIBUTES;
       try {
         attributes = ask(folder);
       } catch (...) {}
+      {
+        const std::lock_guard lock(checked.Lock);
+        checked.Folders.erase(folder);
+      }
       const std::lock_guard lock(answer->Lock);
       answer->Attributes = attributes;
       answer->Came.notify_all();
     }).detach();
   } catch (const std::system_error&) {
+    const std::lock_guard lock(checked.Lock);
+    checked.Folders.erase(folder);
     return std::nullopt; // no thread to be had: taken, its listing tells
   }
   std::unique_lock lock(answer->Lock);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -271,25 +272,38 @@ TEST_F(RemoteCommandTest, AFolderWhoseFileSystemDoesNotAnswerIsTakenWithoutWaiti
     bool Answers; // before the wait is up
     DWORD Attributes;
     bool Taken;
+    int Asked; // how often the file system is asked for it
   };
+  // The check that never answers still runs for the last case: its folder is
+  // taken again without asking the file system once more.
   const Case cases[] = {
-      {"never answers", false, FILE_ATTRIBUTE_DIRECTORY, true},
-      {"answers: a folder", true, FILE_ATTRIBUTE_DIRECTORY, true},
-      {"answers: gone", true, INVALID_FILE_ATTRIBUTES, false},
+      {"answers: a folder", true, FILE_ATTRIBUTE_DIRECTORY, true, 1},
+      {"answers: gone", true, INVALID_FILE_ATTRIBUTES, false, 1},
+      {"never answers", false, FILE_ATTRIBUTE_DIRECTORY, true, 1},
+      {"asked again while that check runs", false, INVALID_FILE_ATTRIBUTES, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
+    auto asked = std::make_shared<std::atomic<int>>(0);
     FolderCheck check;
     check.Wait = c.Answers ? std::chrono::seconds(20) : std::chrono::milliseconds(50);
-    check.Attributes = [gate, c](const std::wstring& asked) {
+    check.Attributes = [gate, c, asked](const std::wstring& askedFor) {
+      ++*asked;
       if (!c.Answers) gate->Pass();
-      return asked == L"\\\\server\\share\\Tools" ? c.Attributes : INVALID_FILE_ATTRIBUTES;
+      return askedFor == L"\\\\server\\share\\Tools" ? c.Attributes : INVALID_FILE_ATTRIBUTES;
     };
     const std::optional<RemoteRequest> request = ReceivedRequest(
         sender_.get(), &data, [](HWND) { return false; }, check);
     ASSERT_EQ(request.has_value(), c.Taken);
     if (request) {
       EXPECT_EQ(request->Folder, folder);
+    }
+    if (!c.Answers) {
+      // A stuck check may not have started asking when the wait was up.
+      if (c.Asked > 0) EXPECT_TRUE(test::PumpUntil([&] { return asked->load() == c.Asked; }, std::chrono::seconds(20)));
+      else EXPECT_EQ(asked->load(), 0);
+    } else {
+      EXPECT_EQ(asked->load(), c.Asked);
     }
   }
   EXPECT_TRUE(gate->SomeoneWaits());
