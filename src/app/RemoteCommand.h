@@ -39,7 +39,8 @@ bool IsWindowOfThisProcess(HWND window);
 
 // How the receiver asks whether a requested folder is one: its attributes
 // (INVALID_FILE_ATTRIBUTES for none), asked on a thread of its own, and how
-// long it waits for them before it takes the request.
+// long it waits for them before it takes the request. A folder whose earlier
+// check has not answered yet is taken without asking again.
 struct FolderCheck {
   // A folder that answers at all answers well within it, as its listing does.
   static constexpr std::chrono::milliseconds kWait{150};
