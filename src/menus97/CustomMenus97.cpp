@@ -305,8 +305,15 @@ TCustomMenus97::ItemRequestRoute::ItemRequestRoute(TMessage& message, bool activ
   TCustomMenus97* component = FromItemData(data);
   if (!component) return;
   answeringRequest = message.LParam;
+  try {
+    component->Dispatch(message);
+  } catch (...) {
+    // No destructor runs for this route: a mark left behind would silence
+    // the next request whose record lies at the same address.
+    answeringRequest = outer_;
+    throw;
+  }
   answered_ = true;
-  component->Dispatch(message);
 }
 
 TCustomMenus97::ItemRequestRoute::~ItemRequestRoute() {

@@ -7,7 +7,9 @@
 
 #include "ui/menus/MainMenu.h"
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trelvix {
@@ -336,6 +338,20 @@ TEST_F(Menus97Base, TheFormRoutesItemRequestsToTheComponentNamedByTheItem) {
   measure(mine, DataOf(a));
   measure(mine, DataOf(a));
   EXPECT_EQ(measured, (std::vector<std::wstring>{L"a Mine", L"b Theirs", L"a Mine"}));
+  // An answer that failed leaves nothing behind: the next request, its record
+  // at the same place, is answered.
+  measured.clear();
+  bool fail = true;
+  a->OnMeasureItem = [&](TMenu*, TMenuItem* item, int&, int&) {
+    measured.push_back(L"a " + item->Caption());
+    if (std::exchange(fail, false)) throw std::runtime_error("no room to measure");
+  };
+  MEASUREITEMSTRUCT again{ODT_MENU, 0, mine->Command(), 0, 0, DataOf(a)};
+  for (int i = 0; i < 2; ++i)
+    SendMessageW(form_->Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&again));
+  EXPECT_EQ(measured, (std::vector<std::wstring>{L"a Mine", L"a Mine"}));
+  EXPECT_EQ(test::ReportedErrors(), (std::vector<std::wstring>{L"no room to measure"}));
+  test::ReportedErrors().clear();
 
   int drawn = 0;
   a->OnDrawItem = [&](TMenu*, TMenuItem*, RECT, TOwnerDrawState) { return ++drawn > 0; };
