@@ -6,6 +6,7 @@
 #include "app/RemoteCommand.h"
 #include "ui/core/Handles.h"
 #include "ui/forms/Application.h"
+#include "ui/system/ShellIconSetUp.h"
 
 #include <objbase.h>
 
@@ -124,6 +125,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (request.Command) HandToRunningCopy(request, application->Handle());
     return 0;
   }
+  // This copy stays: the shell's pictures are set up while it starts.
+  StartShellIconSetUp();
   application->SetTitle(L"Trelvix");
   try {
     application->CreateForm(Form1);
