@@ -300,8 +300,12 @@ TEST_F(RemoteCommandTest, AFolderWhoseFileSystemDoesNotAnswerIsTakenWithoutWaiti
     }
     if (!c.Answers) {
       // A stuck check may not have started asking when the wait was up.
-      if (c.Asked > 0) EXPECT_TRUE(test::PumpUntil([&] { return asked->load() == c.Asked; }, std::chrono::seconds(20)));
-      else EXPECT_EQ(asked->load(), 0);
+      if (c.Asked > 0) {
+        EXPECT_TRUE(test::PumpUntil([&] { return asked->load() == c.Asked; },
+                                    std::chrono::seconds(20)));
+      } else {
+        EXPECT_EQ(asked->load(), 0);
+      }
     } else {
       EXPECT_EQ(asked->load(), c.Asked);
     }

@@ -1829,7 +1829,9 @@ TEST_F(DesktopCascadeTest, EachChangeOfWhatASubmenuShowsMakesItsItemsAnewAtTheNe
     EXPECT_EQ(dynamic_cast<const TFolderMenuItem*>(shortcut) == nullptr, targetGone);
     EXPECT_EQ(GetSubMenu(folder->Handle(), folder->Count() - 1) == nullptr, targetGone);
     // A narrower limit shortens the long caption.
-    if (std::wstring_view(c.Folder) == L"Narrower") EXPECT_NE(folder->Items(2)->Caption(), caption);
+    if (std::wstring_view(c.Folder) == L"Narrower") {
+      EXPECT_NE(folder->Items(2)->Caption(), caption);
+    }
   }
 }
 

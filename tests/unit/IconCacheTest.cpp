@@ -186,7 +186,9 @@ TEST_F(IconCacheFileTest, ABadFileIsIgnoredAndWrittenAnewAndAnUnwritablePlaceFai
     SCOPED_TRACE(place.What);
     const IconCacheFile cache(place.Path);
     EXPECT_FALSE(cache.Load(width, height));
-    if (std::string(place.What) != "no file yet") EXPECT_FALSE(cache.Save(SomePictures(), 16, 16));
+    if (std::string(place.What) != "no file yet") {
+      EXPECT_FALSE(cache.Save(SomePictures(), 16, 16));
+    }
   }
 }
 

@@ -105,7 +105,9 @@ TEST(LinkFile, ShortcutsTheShellSavedReadAsTheShellReadsThemWithoutItsObject) {
     const LinkFileContent content = ParseLinkFile(bytes.data(), bytes.size());
     // Text beyond ASCII may be kept in a code page only, which is the
     // shell's to read; whatever is read here is what the shell reads.
-    if (test.PlainText) EXPECT_EQ(content.Outcome, Answer::Read);
+    if (test.PlainText) {
+      EXPECT_EQ(content.Outcome, Answer::Read);
+    }
     const std::optional<ShortcutInfo> own =
         ReadShortcutFile(link, content.Outcome == Answer::Read ? noShell : shell);
     ASSERT_TRUE(own);

@@ -104,7 +104,9 @@ TEST_F(ListedFoldersTest, TheStoredListIsReadInPlaceOrderAndWhatCannotBeTakenIsN
       return ScratchRegistry::SetString(key, value.Name, value.Text, value.Type);
     };
     for (const StoredFolder& value : c.Values) ASSERT_TRUE(store(kFolders, value));
-    if (c.ShowDesktop) ASSERT_TRUE(store(kKey, *c.ShowDesktop));
+    if (c.ShowDesktop) {
+      ASSERT_TRUE(store(kKey, *c.ShowDesktop));
+    }
 
     TLauncherSettings settings;
     settings.Folders = {ListedFolder::Picked(L"C:\\before")};

@@ -143,7 +143,9 @@ TEST_F(UserEnvironmentTest, AReferenceTakesTheStoredValueOfItsNameInWhateverOrde
             value.Type);
     const EnvironmentVariables variables = RegistryEnvironment();
     EXPECT_TRUE(variables.contains(c.Name));
-    if (variables.contains(c.Name)) EXPECT_EQ(variables.at(c.Name), c.Expected);
+    if (variables.contains(c.Name)) {
+      EXPECT_EQ(variables.at(c.Name), c.Expected);
+    }
     for (const Value& value : c.Stored)
       RegDeleteKeyValueW(value.Root, value.Root == kSystem ? kSystemKey : kUserKey, value.Name);
   }
